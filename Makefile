@@ -1,0 +1,40 @@
+# Two commands get a newcomer from clone to sound: `make demo` and `make test`.
+
+BUILD_DIR ?= build/release
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc)
+DEMO_DIR := demo-out
+
+# Build directories sit at the same depth, so ccache shares JUCE's objects between them.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build test demo install bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+
+build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+install: build
+	cmake -E make_directory $(HOME)/.vst3 $(HOME)/.lv2
+	rm -rf "$(HOME)/.vst3/Ondrel Zivirovudo Effects.vst3" "$(HOME)/.lv2/Ondrel Zivirovudo Effects.lv2"
+	cp -r "$(BUILD_DIR)/OndrelZivirovudoEffects_artefacts/$(BUILD_TYPE)/VST3/Ondrel Zivirovudo Effects.vst3" $(HOME)/.vst3/
+	cp -r "$(BUILD_DIR)/OndrelZivirovudoEffects_artefacts/$(BUILD_TYPE)/LV2/Ondrel Zivirovudo Effects.lv2" $(HOME)/.lv2/
+
+demo: install
+	tools/make-demo.sh $(BUILD_DIR) $(DEMO_DIR)
+
+clean:
+	rm -rf build $(DEMO_DIR)

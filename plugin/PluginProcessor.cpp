@@ -1,0 +1,301 @@
+#include "PluginProcessor.h"
+
+#include "ParameterFormatters.h"
+#include "ParameterIDs.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String* const kAllParamIDs[] = {
+    &onID,        &inputID,      &mixID,           &outputID,      &wavesModeID,
+    &wavesRateID, &wavesDepthID, &wavesFeedbackID, &wavesSpreadID, &depthID,
+    &resonanceID, &slopeID,      &lfoShapeID,      &lfoRateID,     &lfoDepthID,
+    &spaceModeID, &preDelayID,   &dampID,          &toneID,        &wetID,
+};
+
+constexpr double kOnRampSeconds = 0.012;
+constexpr float kOutputLevelDecayPerBlock = 0.85f;
+
+using Formatter = juce::String (*)(float);
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat(const juce::String& id, const juce::String& name,
+                                                     juce::NormalisableRange<float> range, float defaultValue,
+                                                     Formatter formatter)
+{
+    return std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{id, 1}, name, range, defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction([formatter](float value, int)
+                                                                          { return formatter(value); }));
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makePercent(const juce::String& id, const juce::String& name,
+                                                       float start, float defaultValue)
+{
+    return makeFloat(id, name, {start, 100.0f, 0.01f, 1.0f}, defaultValue, fmtPercent);
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeGain(const juce::String& id, const juce::String& name)
+{
+    return makeFloat(id, name, {-24.0f, 24.0f, 0.01f, 1.0f}, 0.0f, fmtGainInf);
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeRate(const juce::String& id, const juce::String& name,
+                                                    float defaultValue)
+{
+    return makeFloat(id, name, {0.01f, 20.0f, 0.001f, 0.3f}, defaultValue, fmtFreq);
+}
+
+std::unique_ptr<juce::AudioParameterChoice> makeChoice(const juce::String& id, const juce::String& name,
+                                                       const juce::StringArray& items, int defaultIndex)
+{
+    return std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{id, 1}, name, items, defaultIndex);
+}
+} // namespace
+
+TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
+    : AudioProcessor(BusesProperties()
+                         .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                         .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    for (const auto* id : kAllParamIDs)
+        apvts.addParameterListener(*id, this);
+
+    const auto executable = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    filmstripRenderer.loadImages(FilmstripRenderer::findResourceFolder(executable));
+}
+
+TLOndrelUnderwaterEffectAudioProcessor::~TLOndrelUnderwaterEffectAudioProcessor()
+{
+    for (const auto* id : kAllParamIDs)
+        apvts.removeParameterListener(*id, this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout
+TLOndrelUnderwaterEffectAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add(
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{onID, 1}, onName, true),
+        makeGain(inputID, inputName), makePercent(mixID, mixName, 0.0f, 100.0f),
+        makeGain(outputID, outputName),
+        makeChoice(wavesModeID, wavesModeName, {"Deep", "Low", "Medium", "Light"}, 2),
+        makeRate(wavesRateID, wavesRateName, 0.4f), makePercent(wavesDepthID, wavesDepthName, 0.0f, 50.0f),
+        makePercent(wavesFeedbackID, wavesFeedbackName, 0.0f, 0.0f),
+        makePercent(wavesSpreadID, wavesSpreadName, 0.0f, 50.0f),
+        makePercent(depthID, depthName, 0.0f, 80.0f), makePercent(resonanceID, resonanceName, 0.0f, 30.0f),
+        makeChoice(slopeID, slopeName, {"12 dB/oct", "24 dB/oct", "48 dB/oct"}, 1),
+        makeChoice(lfoShapeID, lfoShapeName, {"Sine", "Triangle", "Saw", "Square", "Random"}, 0),
+        makeRate(lfoRateID, lfoRateName, 0.25f), makePercent(lfoDepthID, lfoDepthName, 0.0f, 50.0f),
+        makeChoice(spaceModeID, spaceModeName, {"Short", "Standard", "Medium", "Long", "Deep", "Extra Long"},
+                   2),
+        makeFloat(preDelayID, preDelayName, {0.0f, 250.0f, 0.1f, 1.0f}, 0.0f, fmtMs),
+        makePercent(dampID, dampName, 0.0f, 50.0f), makePercent(toneID, toneName, -100.0f, 40.0f),
+        makePercent(wetID, wetName, 0.0f, 35.0f));
+    return layout;
+}
+
+const juce::String TLOndrelUnderwaterEffectAudioProcessor::getName() const
+{
+    return "Ondrel Zivirovudo Effects";
+}
+
+float TLOndrelUnderwaterEffectAudioProcessor::rawValue(const juce::String& parameterID) const
+{
+    return apvts.getRawParameterValue(parameterID)->load(std::memory_order_relaxed);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::updateParameters()
+{
+    auto& s = engine.settings;
+    s.wavesMode = static_cast<int>(rawValue(wavesModeID));
+    s.wavesRate = rawValue(wavesRateID);
+    s.wavesDepth = rawValue(wavesDepthID);
+    s.wavesFeedback = rawValue(wavesFeedbackID);
+    s.wavesSpread = rawValue(wavesSpreadID);
+    s.cutoffHz = 14000.0f * std::pow(0.0014285714f, rawValue(depthID) * 0.01f);
+    s.resonance = rawValue(resonanceID);
+    s.slope = static_cast<int>(rawValue(slopeID));
+    s.lfoShape = static_cast<int>(rawValue(lfoShapeID));
+    s.lfoRate = rawValue(lfoRateID);
+    s.lfoDepth = rawValue(lfoDepthID);
+    s.spaceMode = static_cast<int>(rawValue(spaceModeID));
+    s.preDelay = rawValue(preDelayID);
+    s.damp = rawValue(dampID);
+    s.tone = rawValue(toneID);
+    s.wet = rawValue(wetID);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::parameterChanged(const juce::String&, float)
+{
+    updateParameters();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    const auto numChannels = static_cast<juce::uint32>(getTotalNumOutputChannels());
+    engine.prepare({sampleRate, static_cast<juce::uint32>(samplesPerBlock), numChannels});
+
+    onSmoother.reset(static_cast<int>(std::floor(kOnRampSeconds * sampleRate)));
+    onSmoother.setCurrentAndTargetValue(rawValue(onID) >= 0.5f ? 1.0f : 0.0f);
+    preparedBlockSize = samplesPerBlock;
+
+    const auto numCopyChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
+    dryCopy.setSize(numCopyChannels, samplesPerBlock);
+    wetCopy.setSize(numCopyChannels, samplesPerBlock);
+
+    updateParameters();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::releaseResources()
+{
+    engine.reset();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples > preparedBlockSize)
+        prepareToPlay(getSampleRate() > 0.0 ? getSampleRate() : 44100.0, numSamples);
+
+    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear(ch, 0, numSamples);
+
+    const auto inGain = juce::Decibels::decibelsToGain(rawValue(inputID), -24.0f);
+    const auto outGain = juce::Decibels::decibelsToGain(rawValue(outputID), -24.0f);
+    const auto mix = juce::jlimit(0.0f, 1.0f, rawValue(mixID) / 100.0f);
+    onSmoother.setTargetValue(rawValue(onID) >= 0.5f ? 1.0f : 0.0f);
+
+    copyBlock(dryCopy, buffer);
+    buffer.applyGain(inGain);
+    copyBlock(wetCopy, buffer);
+
+    if (wetCopy.getNumSamples() > 0 && wetCopy.getNumChannels() > 0)
+        engine.process(wetCopy);
+
+    mixAndCrossfade(buffer, mix, outGain);
+    publishOutputLevel(buffer);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::copyBlock(juce::AudioBuffer<float>& copy,
+                                                       const juce::AudioBuffer<float>& source)
+{
+    // Same shape as the host block; the storage prepared in prepareToPlay is reused.
+    copy.setSize(source.getNumChannels(), source.getNumSamples(), false, false, true);
+    for (int ch = 0; ch < source.getNumChannels(); ++ch)
+        copy.copyFrom(ch, 0, source, ch, 0, source.getNumSamples());
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix,
+                                                             float outGain)
+{
+    const auto numChannels = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
+    const auto dryWeight = 1.0f - mix;
+    const auto halfPi = juce::MathConstants<float>::halfPi;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto on = onSmoother.getNextValue();
+        const auto processedWeight = std::sin(on * halfPi);
+        const auto bypassWeight = std::cos(on * halfPi);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* out = buffer.getWritePointer(ch);
+            const auto processed = (out[i] * dryWeight + wetCopy.getSample(ch, i) * mix) * outGain;
+            out[i] = processed * processedWeight + dryCopy.getSample(ch, i) * bypassWeight;
+        }
+    }
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::publishOutputLevel(const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+    if (!buffer.hasBeenCleared())
+        for (int ch = 0; ch < juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+            peak = juce::jmax(peak, buffer.getMagnitude(ch, 0, buffer.getNumSamples()));
+
+    const auto decayed = kOutputLevelDecayPerBlock * outputLevel.load(std::memory_order_relaxed);
+    outputLevel.store(juce::jlimit(0.0f, 1.0f, juce::jmax(decayed, peak)), std::memory_order_relaxed);
+}
+
+double TLOndrelUnderwaterEffectAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* TLOndrelUnderwaterEffectAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int TLOndrelUnderwaterEffectAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int TLOndrelUnderwaterEffectAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::setCurrentProgram(int) {}
+
+const juce::String TLOndrelUnderwaterEffectAudioProcessor::getProgramName(int)
+{
+    return {};
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    if (auto xml = apvts.copyState().createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary(data, sizeInBytes))
+        if (xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
+        {
+            apvts.replaceState(juce::ValueTree::fromXml(*xml));
+            updateParameters();
+        }
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    const auto outputSupported =
+        output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+    return outputSupported && layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TLOndrelUnderwaterEffectAudioProcessor();
+}

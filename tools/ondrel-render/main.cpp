@@ -1,0 +1,55 @@
+// ondrel-render: renders audio files through the plug-in without a DAW.
+
+#include "OfflineRenderer.h"
+#include "RenderOptions.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr int kUsageError = 2;
+
+int fail(const juce::String& message)
+{
+    std::cerr << "ondrel-render: error: " << message << std::endl;
+    return kUsageError;
+}
+
+juce::File resolvePath(const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    RenderOptions options;
+    if (auto result = RenderOptions::parse(args, options); result.failed())
+        return fail(result.getErrorMessage());
+
+    if (options.showHelp)
+    {
+        std::cout << RenderOptions::usage();
+        return 0;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    OfflineRenderer renderer;
+
+    if (auto result = renderer.applySettings(options.settings); result.failed())
+        return fail(result.getErrorMessage());
+
+    if (options.listParameters)
+    {
+        renderer.printParameters(std::cout);
+        return 0;
+    }
+
+    const auto result = renderer.render(resolvePath(options.inputPath), resolvePath(options.outputPath),
+                                        options.blockSize, options.tailSeconds);
+    return result.wasOk() ? 0 : fail(result.getErrorMessage());
+}

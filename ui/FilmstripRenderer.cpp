@@ -1,0 +1,84 @@
+#include "FilmstripRenderer.h"
+
+namespace
+{
+juce::String quarterFileName(const juce::String& stem, int quarter)
+{
+    return stem + "_q" + juce::String(quarter + 1) + ".png";
+}
+
+void loadQuarters(std::array<juce::Image, FilmstripRenderer::numQuarters>& quarters, const juce::File& folder,
+                  const juce::String& stem)
+{
+    for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
+        quarters[(size_t)q] = juce::ImageFileFormat::loadFrom(folder.getChildFile(quarterFileName(stem, q)));
+}
+} // namespace
+
+const std::array<FilmstripRenderer::ShadowStripSpec, 13>& FilmstripRenderer::getShadowStripSpecs()
+{
+    static const std::array<ShadowStripSpec, 13> specs{{
+        {0, {65.0f, 210.0f, 645.0f, 300.0f}},
+        {1, {65.0f, 288.0f, 645.0f, 300.0f}},
+        {2, {65.0f, 367.0f, 645.0f, 300.0f}},
+        {3, {65.0f, 445.0f, 645.0f, 300.0f}},
+        {4, {65.0f, 524.0f, 645.0f, 300.0f}},
+        {11, {1210.0f, 210.0f, 645.0f, 300.0f}},
+        {12, {1210.0f, 288.0f, 645.0f, 300.0f}},
+        {13, {1210.0f, 367.0f, 645.0f, 300.0f}},
+        {14, {1210.0f, 445.0f, 645.0f, 300.0f}},
+        {15, {1210.0f, 524.0f, 645.0f, 300.0f}},
+        {16, {211.0f, 796.0f, 550.0f, 284.0f}},
+        {17, {576.0f, 796.0f, 768.0f, 284.0f}},
+        {18, {1159.0f, 796.0f, 551.0f, 284.0f}},
+    }};
+    return specs;
+}
+
+const std::array<const char*, FilmstripRenderer::numControls>& FilmstripRenderer::getControlNames()
+{
+    static const std::array<const char*, numControls> names{
+        "Slider_1", "Slider_2",  "Slider_3",  "Slider_4",   "Slider_5",   "Logo",     "Knob_1",
+        "Knob_2",   "Knob_3",    "Knob_4",    "Knob_5",     "Slider_6",   "Slider_7", "Slider_8",
+        "Slider_9", "Slider_10", "Slider_In", "Slider_Mix", "Slider_Out",
+    };
+    return names;
+}
+
+juce::File FilmstripRenderer::findResourceFolder(const juce::File& executable)
+{
+    const auto executableFolder = executable.getParentDirectory();
+    const auto bundleResources = executableFolder.getParentDirectory().getChildFile("Resources");
+    if (bundleResources.isDirectory())
+        return bundleResources;
+
+    const auto besideResources = executableFolder.getChildFile("Resources");
+    if (besideResources.isDirectory())
+        return besideResources;
+
+    return executableFolder;
+}
+
+void FilmstripRenderer::loadImages(const juce::File& resourceFolder)
+{
+    baseImage = juce::ImageFileFormat::loadFrom(resourceFolder.getChildFile("Ondrel_Base.png"));
+    glowImage = juce::ImageFileFormat::loadFrom(resourceFolder.getChildFile("Ondrel_Glow.png"));
+
+    const auto stripFolder = resourceFolder.getChildFile("Filmstrips");
+    const auto& names = getControlNames();
+
+    for (size_t control = 0; control < names.size(); ++control)
+        loadQuarters(strips[control], stripFolder, juce::String(names[control]) + "_filmstrip");
+
+    for (const auto& shadow : getShadowStripSpecs())
+        loadQuarters(shadowStrips[(size_t)shadow.control], stripFolder,
+                     juce::String(names[(size_t)shadow.control]) + "_shadow_filmstrip");
+}
+
+void FilmstripRenderer::copyImagesFrom(const FilmstripRenderer& other)
+{
+    baseImage = other.baseImage;
+    glowImage = other.glowImage;
+    strips = other.strips;
+    shadowStrips = other.shadowStrips;
+}

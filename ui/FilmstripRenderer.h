@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+/**
+    The editor's picture set: background, glow, and for each of the 19 controls its 128 frames
+    split over four quarter strips, plus a shadow strip for the linear controls.
+
+    The processor loads the images once; editors share them by reference count.
+*/
+class FilmstripRenderer
+{
+public:
+    static constexpr int numControls = 19;
+    static constexpr int numQuarters = 4;
+
+    /** Where a control's shadow strip is drawn, in the 1920 x 1080 design space. */
+    struct ShadowStripSpec
+    {
+        int control;
+        juce::Rectangle<float> bounds;
+    };
+
+    /** The 13 controls that cast a shadow, in drawing order. */
+    static const std::array<ShadowStripSpec, 13>& getShadowStripSpecs();
+
+    /** The file-name stem of each control's strips, by control index. */
+    static const std::array<const char*, numControls>& getControlNames();
+
+    /** The folder holding the images for a plug-in whose binary is `executable`: the bundle's
+        "Resources" folder, else a "Resources" folder beside the binary, else the binary's folder. */
+    static juce::File findResourceFolder(const juce::File& executable);
+
+    /** Loads every image from `resourceFolder`; a missing or undecodable file leaves a null image. */
+    void loadImages(const juce::File& resourceFolder);
+
+    /** Shares all images of `other`; the frame indices stay as they are. */
+    void copyImagesFrom(const FilmstripRenderer& other);
+
+    juce::Image baseImage;
+    juce::Image glowImage;
+    std::array<std::array<juce::Image, numQuarters>, numControls> strips;
+    std::array<std::array<juce::Image, numQuarters>, numControls> shadowStrips;
+    std::array<int, numControls> frameIndex{};
+};
+
+/** The area the glow image is stretched over, in design space. */
+inline const juce::Rectangle<float> kGlowDesignBounds{112.0f, 85.0f, 1696.0f, 931.0f};
