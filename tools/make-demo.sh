@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Renders the built-in demo material through the plug-in and draws before/after spectrograms.
+# usage: tools/make-demo.sh BUILD_DIR OUTPUT_DIR
+set -euo pipefail
+
+build_dir=$1
+out_dir=$2
+render="$build_dir/tools/ondrel-render"
+mkdir -p "$out_dir"
+
+"$build_dir/tools/ondrel-demo-sound" "$out_dir/demo-in.wav"
+
+# Draws the input (top) above a rendered file (bottom) in one picture.
+spectrogram() {
+    local rendered=$1 title=$2 picture=$3
+    sox -V1 "$out_dir/demo-in.wav" -c 1 "$out_dir/.before-mono.wav"
+    sox -V1 "$rendered" -c 1 "$out_dir/.after-mono.wav"
+    sox -V1 -M "$out_dir/.before-mono.wav" "$out_dir/.after-mono.wav" -n \
+        spectrogram -x 1200 -y 257 -z 90 -t "$title" -c "top: input, bottom: output" -o "$picture"
+    rm -f "$out_dir/.before-mono.wav" "$out_dir/.after-mono.wav"
+}
+
+"$render" --tail 4 "$out_dir/demo-in.wav" "$out_dir/demo-out.wav"
+spectrogram "$out_dir/demo-out.wav" "Ondrel Zivirovudo Effects, default settings" "$out_dir/demo-spectrogram.png"
+
+echo "Wrote $out_dir/demo-in.wav, $out_dir/demo-out.wav and $out_dir/demo-spectrogram.png"
