@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Command-line behaviour of ondrel-render: listing, bit-exact bypass, lengths, and refused input.
+# usage: render_cli_test.sh PATH/TO/ondrel-render
+set -uo pipefail
+
+render=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+samples() { sox -V1 "$1" -t f32 -; }
+length_of() { soxi -s "$1" 2> /dev/null; }
+
+sox -V1 -n -r 44100 -c 2 -b 32 -e floating-point "$work/in.wav" synth 1 sine 440 sine 660 gain -3
+sox -V1 -n -r 48000 -c 1 -b 16 "$work/mono.wav" synth 0.5 pinknoise gain -6
+sox -V1 -n -r 48000 -c 3 -b 16 "$work/three.wav" synth 0.1 sine 300
+echo "not audio" > "$work/text.wav"
+
+# Listing: a header and the 20 parameters, with their ranges, defaults and value texts.
+listing=$("$render" --list-params) || fail "--list-params exited with $?"
+[ "$(echo "$listing" | wc -l)" -eq 21 ] || fail "--list-params should print 21 lines"
+echo "$listing" | grep -Eq '^spaceMode +Reverb Mode +0 \.\. 5 +2 +Medium$' || fail "spaceMode row"
+echo "$listing" | grep -Eq '^wavesRate +Waves Rate +0\.01 \.\. 20 +0\.4 +0\.40 Hz$' || fail "wavesRate row"
+"$render" --set wet=12.5 --list-params | grep -Eq '^wet +Wet +0 \.\. 100 +35 +12\.5 %$' || fail "--set before --list-params"
+
+# Switched off, the plug-in gives the input back bit for bit, at any block size.
+for block in 1 64 512 4096; do
+    "$render" --set on=0 --block "$block" "$work/in.wav" "$work/off.wav" || fail "on=0 render, block $block"
+    cmp -s <(samples "$work/in.wav") <(samples "$work/off.wav") || fail "on=0 is not bit-exact at block $block"
+done
+
+# The output keeps the input's rate and channel count, as 32-bit float, lengthened by the tail.
+"$render" --tail 0.5 "$work/mono.wav" "$work/mono-out.wav" || fail "mono render"
+[ "$(soxi -c "$work/mono-out.wav" 2> /dev/null)" = 1 ] || fail "mono output should have one channel"
+[ "$(soxi -r "$work/mono-out.wav" 2> /dev/null)" = 48000 ] || fail "mono output should keep 48 kHz"
+[ "$(soxi -e "$work/mono-out.wav" 2> /dev/null)" = "Floating Point PCM" ] || fail "output should be float"
+[ "$(length_of "$work/mono-out.wav")" -eq $((24000 + 24000)) ] || fail "tail of 0.5 s should add 24000 samples"
+
+# Refused input: status 2, one line on stderr, and no output file left behind.
+expect_refusal() {
+    local what=$1; shift
+    rm -f "$work/refused.wav"
+    "$render" "$@" 2> "$work/stderr"
+    local status=$?
+    [ "$status" -eq 2 ] || fail "$what: exit status $status, expected 2"
+    [ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "$what: expected one line on stderr, got: $(cat "$work/stderr")"
+    [ ! -e "$work/refused.wav" ] || fail "$what: an output file was written"
+    [ -z "$(find "$work" -name '*.tmp' -o -name 'refused*' | head -n 1)" ] || fail "$what: a temporary file remained"
+}
+expect_refusal "missing input" "$work/none.wav" "$work/refused.wav"
+expect_refusal "folder as input" "$work" "$work/refused.wav"
+expect_refusal "unsupported format" "$work/text.wav" "$work/refused.wav"
+expect_refusal "three channels" "$work/three.wav" "$work/refused.wav"
+expect_refusal "unknown parameter" --set nope=1 "$work/in.wav" "$work/refused.wav"
+expect_refusal "value above range" --set wet=101 "$work/in.wav" "$work/refused.wav"
+expect_refusal "value below range" --set input=-30 "$work/in.wav" "$work/refused.wav"
+expect_refusal "value not a number" --set wet=lots "$work/in.wav" "$work/refused.wav"
+expect_refusal "value with a unit" --set wet=35% "$work/in.wav" "$work/refused.wav"
+expect_refusal "block size 0" --block 0 "$work/in.wav" "$work/refused.wav"
+expect_refusal "block size not a number" --block big "$work/in.wav" "$work/refused.wav"
+expect_refusal "negative tail" --tail -1 "$work/in.wav" "$work/refused.wav"
+expect_refusal "unknown option" --loud "$work/in.wav" "$work/refused.wav"
+expect_refusal "missing output" "$work/in.wav"
+
+cp "$work/in.wav" "$work/same.wav"
+"$render" "$work/same.wav" "$work/same.wav" 2> /dev/null
+[ $? -eq 2 ] || fail "output equal to input should be refused"
+cmp -s "$work/in.wav" "$work/same.wav" || fail "refusing output = input must leave the input untouched"
+
+"$render" --help | grep -q "usage: ondrel-render" || fail "--help"
+
+[ "$failures" -eq 0 ] && echo "all render CLI checks passed"
+exit $((failures > 0))
