@@ -1,0 +1,69 @@
+#pragma once
+
+/**
+    Analog console channel colouring: a shelving feed filter, two table-driven soft saturators and two
+    nearly flat inverting output filters, all in double precision.
+
+    The engine is fixed (no user controls); only the filter coefficients follow the sample rate. One
+    object serves a stereo pair and keeps separate filter memories for its first and second channel.
+    A tiny offset that alternates sign every sample frame rides on the output so that the recursive
+    filters never fall into denormal range during silence.
+*/
+class VConsoleEngine
+{
+public:
+    /** Creates an engine whose filters are identities until prepare() is called. */
+    VConsoleEngine() = default;
+
+    /** Sets the gains, computes the filter coefficients for the sample rate and clears all memories. */
+    void prepare(double sampleRate);
+
+    /** Processes one sample of one channel and returns the result.
+
+        Call it with firstChannel = true for channel 0 and then with false for channel 1 of the same
+        sample frame: the first-channel call also flips the sign of the anti-denormal offset, which
+        must change exactly once per frame. On a mono bus, run the second channel on a copy of the
+        first and discard its result so that both memories advance together.
+    */
+    double one(double x, bool firstChannel) noexcept;
+
+    /** Processes a block in place, giving exactly what one() would give called per sample frame for
+        channel 0 and then channel 1 (with the samples widened to double and the results rounded back
+        to float), but faster, since the two channels run side by side.
+
+        Pass nullptr as channel1 for a mono bus: the second channel's memories then run on a copy of
+        channel 0 and that result is discarded.
+    */
+    void processBlock(float* channel0, float* channel1, int numSamples) noexcept;
+
+private:
+    static constexpr int kLanes = 2;
+    using Pair = double[kLanes];
+
+    /** A biquad in direct form I with an explicit output divisor, with one memory per channel. */
+    struct Biquad
+    {
+        double a0 = 1.0, a1 = 0.0, a2 = 0.0;
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0;
+        Pair x1 = {}, x2 = {};
+        Pair y1 = {}, y2 = {};
+
+        double tick(double x, int lane) noexcept;
+        void tick(const Pair& x, Pair& y) noexcept;
+        void setCoefficients(const double (&coefficients)[6]) noexcept;
+    };
+
+    struct Filters
+    {
+        Biquad feed, output1, output2;
+    };
+
+    static constexpr int kChunk = 64;
+
+    double saturate(double x, double fed) const noexcept;
+
+    double drive = 1.5;
+    double makeup = 1.0;
+    double antiDenormal = 1.0e-15;
+    Filters filters;
+};
