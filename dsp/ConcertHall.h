@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tolvverb
+{
+
+/** Geometry of the hall's loop: 58 four-byte words, offsets counted in steps of the internal rate
+    (higher offsets are older). */
+struct Mode
+{
+    int32_t allpassAIn[4];
+    int32_t allpassAOut[4];
+    float allpassACoefficient[4];
+    int32_t allpassBIn[10];
+    int32_t allpassBOut[10];
+    float allpassBCoefficient[10];
+    int32_t leftTaps[4];
+    int32_t rightTaps[4];
+    int32_t node1Read, node1Write, node2Read, node2Write;
+    float defaultHighGain, defaultLowGain;
+    int32_t numAllpassA;
+    int32_t numAllpassB;
+};
+
+static_assert(sizeof(Mode) == 58 * 4, "Mode is a record of 58 four-byte words");
+
+/** The hall's only geometry: one long loop with two input nodes, nested all-passes and eight taps. */
+inline constexpr Mode kMode0{{3, 172, 7227, 7372},
+                             {171, 460, 7371, 7612},
+                             {-0.75f, -0.656f, -0.75f, -0.656f},
+                             {1200, 1332, 3360, 3480, 3600, 8424, 8544, 10584, 10704, 10824},
+                             {3117, 2688, 6096, 5164, 4632, 10231, 9974, 13452, 12511, 12026},
+                             {-0.5f, -0.25f, -0.5f, -0.25f, -0.25f, -0.5f, -0.25f, -0.5f, -0.25f, -0.25f},
+                             {642, 3144, 10368, 6480},
+                             {7708, 10560, 3336, 13458},
+                             13464,
+                             0,
+                             7200,
+                             7224,
+                             0.61632884f,
+                             0.72422749f,
+                             4,
+                             10};
+
+/**
+    A stereo concert-hall reverb: one recirculating delay line fed at two points, fourteen in-line
+    all-passes (partly nested), a two-band decay and a damping shelf in the loop, and four output taps
+    per side.
+
+    It works on pairs of host samples: each step decimates one pair per side to half the host rate,
+    advances the loop once and interpolates back to two samples. Its constants assume a 48 kHz host
+    rate (24 kHz inside); at other rates decay times and internal frequencies scale with the rate.
+
+    The memories (2 MB) are allocated once in the constructor; nothing else allocates.
+*/
+class ConcertHall
+{
+public:
+    /** Creates a silent hall with kMode0, a 4 s decay and the default damping shelf. */
+    ConcertHall();
+
+    /** Silences the hall at once: zeroes every memory, filter state and index. Decay, damping and
+        geometry are kept. */
+    void clear() noexcept;
+
+    /** Sets the decay from a normalised control, clamped to 0..1: 0 gives 0.2 s, 1 gives 70 s, along
+        RT = 0.2 + 69.8 * control^(1 / 0.2976526618). Takes effect from the next step. */
+    void setDecay(float control) noexcept;
+
+    /** Sets the damping shelf's high-frequency gain from a control clamped to 0..1: -24 dB at 0,
+        flat (0 dB) at 1. */
+    void setDampGain(float control) noexcept;
+
+    /** Sets the damping shelf's corner from a control clamped to 0..1: 100 Hz at 0 up to 20 kHz at 1
+        (in terms of a 48 kHz host rate). */
+    void setDampFreq(float control) noexcept;
+
+    /** Runs `frames` steps. Step k reads the host-rate pairs inLeft[2k], inLeft[2k + 1] and
+        inRight[2k], inRight[2k + 1] and writes outLeft[2k], outLeft[2k + 1], outRight[2k],
+        outRight[2k + 1]. Both sides are always processed; pass the same input twice for mono. */
+    void processPairs(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                      int frames) noexcept;
+
+    /** The decay time the loop gains are designed for, in seconds at a 48 kHz host rate. */
+    float getDecaySeconds() const noexcept { return decaySeconds; }
+
+    /** The per-node loop gain of the high band (a circuit of the loop passes two nodes). */
+    float getHighBandGain() const noexcept { return gHigh; }
+
+    /** The per-node loop gain of the low band, which decays 1.5 times slower than the high band. */
+    float getLowBandGain() const noexcept { return gLow; }
+
+private:
+    static constexpr int kAllpassStages = 4;
+
+    /** Half of a polyphase IIR half-band filter: a chain of four first-order all-passes. */
+    struct AllpassChain
+    {
+        float state[kAllpassStages] = {};
+        float process(float input, const float (&coefficients)[kAllpassStages]) noexcept;
+    };
+
+    struct Decimator
+    {
+        float previousOdd = 0.0f;
+        float delayedPathB = 0.0f;
+        AllpassChain pathA, pathB;
+        float process(float even, float odd) noexcept;
+    };
+
+    struct Interpolator
+    {
+        AllpassChain pathA, pathB;
+    };
+
+    /** Fixed output filter: a gentle low-pass, a DC blocker and the de-emphasis, in that order. */
+    struct OutputFilter
+    {
+        float state[3] = {};
+        float process(float input) noexcept;
+    };
+
+    /** Everything that belongs to one input and one output: node 1 is fed by the left input, node 2
+        by the right. */
+    struct Side
+    {
+        Decimator decimator;
+        Interpolator interpolator;
+        OutputFilter outputFilter;
+        float splitState = 0.0f;
+        float shelfState = 0.0f;
+    };
+
+    void updateShelf() noexcept;
+    float& at(int offset) noexcept { return line[static_cast<uint32_t>(writeIndex + offset) & kLineMask]; }
+    float loopNode(float fromLine, float input, Side& side) noexcept;
+    void runLoopStep(float inputLeft, float inputRight, float& tapLeft, float& tapRight) noexcept;
+    void advanceHoldStages() noexcept;
+    void renderPair(Side& side, float tap, float* out) noexcept;
+
+    static constexpr uint32_t kLineMask = 0x3ffff;
+    static constexpr uint32_t kInputMask = 0x1ffff;
+    static constexpr uint32_t kHoldMask = 0x3ff;
+
+    std::vector<float> line, inDelayLeft, inDelayRight, holdRingA, holdRingB;
+    int writeIndex = 0, inIndexLeft = 0, inIndexRight = 0, holdIndex = 0;
+    Side left, right;
+
+    Mode mode = kMode0;
+    float gHigh = kMode0.defaultHighGain;
+    float gLow = kMode0.defaultLowGain;
+    float decaySeconds = 4.0f;
+    float dampFreqHz = 6000.0f;
+    float dampGain = 0.063095741f;
+    float shelfB0 = 1.0f, shelfB1 = 0.0f, shelfA = 0.0f;
+};
+
+} // namespace tolvverb
