@@ -1,0 +1,120 @@
+#pragma once
+
+/**
+    A stereo program equaliser modelled on a passive tube design, in double precision: a low-frequency
+    boost and attenuation pair, a high-frequency boost bell and attenuation shelf, a fixed top-end
+    low-pass, a 2 Hz DC blocker and a mild asymmetric soft clip, with 2x oversampling around the
+    high-frequency and nonlinear parts.
+
+    prepare() installs the plug-in's fixed voicing (a warmer, darker tone); setSettings() can replace
+    it afterwards. Coefficients are rebuilt lazily at the start of the next block.
+*/
+class DravinP1AProcessor
+{
+public:
+    /** The front-panel controls. Amounts run 0..1; selectors are clamped to their tables. */
+    struct Settings
+    {
+        double lfBoost = 0.0;    ///< low-frequency boost amount
+        double lfAtten = 0.0;    ///< low-frequency attenuation amount
+        double hfBoost = 0.0;    ///< high-frequency bell boost amount
+        double hfAtten = 0.0;    ///< high-frequency shelf attenuation amount
+        double outputTrim = 0.0; ///< output level, 0.5 = unity, +-12 dB at the ends
+        int lfFreqIndex = 0;     ///< 0..3: low-frequency boost and attenuation corners
+        int hfFreqIndex = 0;     ///< 0..6: high-frequency bell centre
+        int haFreqIndex = 0;     ///< 0..2: high-frequency shelf corner (2, 4 or 7 kHz)
+    };
+
+    /** The plug-in's fixed voicing: about +7 dB deep bass, +3.4 dB at 100 Hz, -4 dB at 4 kHz and
+        -8 dB at 20 kHz. */
+    static constexpr Settings kPluginVoicing{0.5, 0.0, 0.0, 0.4000000059604645, 0.5, 0, 0, 1};
+
+    /** Creates an unprepared processor (44.1 kHz, all controls at 0). */
+    DravinP1AProcessor() = default;
+
+    /** Stores the sample rate, clears all filter states and delay lines and installs kPluginVoicing;
+        the coefficients are rebuilt at the next block. */
+    void prepare(double sampleRate);
+
+    /** Clears all filter states and delay lines; coefficients and settings stay. */
+    void reset() noexcept;
+
+    /** Replaces the controls; the coefficients are rebuilt at the next block. */
+    void setSettings(const Settings& newSettings) noexcept;
+
+    /** Returns the current controls. */
+    const Settings& getSettings() const noexcept { return settings; }
+
+    /** Processes both channels in place. A pending coefficient rebuild happens even for an empty
+        block. On a mono bus, pass a copy of the channel as `right`. */
+    void processBlock(double* left, double* right, int numSamples) noexcept;
+
+private:
+    // Both channels share every coefficient, so each value below is a pair: [0] left, [1] right.
+    // Working on pairs lets the compiler run the two channels side by side in one vector register.
+    static constexpr int kLanes = 2;
+    using Pair = double[kLanes];
+
+    /** A trapezoidal state-variable filter section with an output mix of input, band and low-pass,
+        running both channels. */
+    struct Svf
+    {
+        double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+        double m0 = 0.0, m1 = 0.0, m2 = 0.0;
+        Pair ic1eq = {}, ic2eq = {};
+
+        void setup(double g, double k, double mix0, double mix1, double mix2) noexcept;
+        void tick(const Pair& x, Pair& y) noexcept;
+        void clear() noexcept;
+    };
+
+    // Samples processed per pass of the staged pipeline, and the history each stage looks back on
+    // (the longest half-band reaches 63 samples back).
+    static constexpr int kChunk = 64;
+    static constexpr int kPast = 64;
+
+    /** Recent pairs of one signal followed by the current chunk, so that every filter tap is a plain
+        array read. */
+    struct History
+    {
+        Pair data[kPast + kChunk] = {};
+        Pair* now() noexcept { return data + kPast; }
+        void carry(int chunkLength) noexcept;
+        void clear() noexcept;
+    };
+
+    /** The host-rate low-frequency section, then the bell and the anti-alias low-pass at 2x. */
+    struct InputFilters
+    {
+        Svf lfBoostLowPass, lfAttenLowPass, hfBoostBell, antiAlias;
+        double boostGain = 0.0, attenGain = 0.0;
+
+        /** Produces the 2x pair (first, second) for each host sample. */
+        void run(const double* left, const double* right, Pair* first, Pair* second, int count) noexcept;
+    };
+
+    /** The high-frequency attenuation shelf and the DC blocker, back at the host rate. */
+    struct OutputFilters
+    {
+        Svf hfAttenShelf, dcBlocker;
+
+        void run(const Pair* input, Pair* output, int count) noexcept;
+    };
+
+    void rebuildCoeffs() noexcept;
+    void processChunk(double* left, double* right, int count) noexcept;
+    void decimateHf(Pair* decimated, int count) noexcept;
+    void runOversampledClip(double* left, double* right, int count) noexcept;
+
+    Settings settings;
+    double sampleRate = 44100.0;
+    double outputGain = 1.0;
+    bool dirty = true;
+
+    InputFilters inputFilters;
+    OutputFilters outputFilters;
+
+    // The 2x-rate pair of the high-frequency stage (first and second of each host sample), that
+    // stage's host-rate output, and the interpolated first 2x sample after the soft clip.
+    History hfFirst, hfSecond, hfOut, clipped;
+};
