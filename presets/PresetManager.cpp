@@ -1,0 +1,197 @@
+#include "PresetManager.h"
+
+#include "FactoryBank.h"
+
+namespace
+{
+const juce::Identifier kPresetIndexProperty{"presetIndex"};
+const juce::Identifier kPresetNameProperty{"presetName"};
+const juce::Identifier kParamType{"PARAM"};
+const juce::Identifier kParamIdProperty{"id"};
+const juce::Identifier kParamValueProperty{"value"};
+
+bool isDecimalDigit(juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool startsWithThreeDigits(const juce::String& name)
+{
+    return isDecimalDigit(name[0]) && isDecimalDigit(name[1]) && isDecimalDigit(name[2]);
+}
+
+bool startsWithSeparator(const juce::String& name)
+{
+    const auto first = name[0];
+    return first == '-' || first == '.' || first == 0x2014 || first == 0x2013;
+}
+
+/** Drops a number the index may already carry ("007 - Under Ice"), since the list numbers its
+    entries itself; names of up to three characters are kept whole.
+*/
+juce::String withoutNumberPrefix(juce::String name)
+{
+    if (name.length() <= 3 || !startsWithThreeDigits(name))
+        return name;
+
+    name = name.substring(3).trimStart();
+    while (startsWithSeparator(name))
+        name = name.substring(1).trimStart();
+    return name;
+}
+
+juce::String numbered(int position, const juce::String& name)
+{
+    return juce::String(position).paddedLeft('0', 3) + " - " + name;
+}
+
+/** Text that is not a number, and a missing value, read as 0. */
+float numberFrom(const juce::var& value)
+{
+    return static_cast<float>(static_cast<double>(value));
+}
+} // namespace
+
+PresetManager::PresetManager(TLOndrelUnderwaterEffectAudioProcessor& processorToUse,
+                             const juce::File& userPresetFolder)
+    : processor(processorToUse), presetFolder(userPresetFolder),
+      factoryPresets(parseFactoryIndex(FactoryBank::readText(FactoryBank::kIndexFileName)))
+{
+    if (!presetFolder.exists())
+        presetFolder.createDirectory();
+}
+
+juce::File PresetManager::getDefaultUserPresetFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(kFolderName);
+}
+
+std::vector<PresetManager::FactoryPreset> PresetManager::parseFactoryIndex(const juce::String& jsonText)
+{
+    std::vector<FactoryPreset> presets;
+    juce::var index;
+    if (jsonText.isEmpty() || juce::JSON::parse(jsonText, index).failed() || !index.isArray())
+        return presets;
+
+    for (const auto& entry : *index.getArray())
+    {
+        const auto name = entry.getProperty("name", {}).toString().trim();
+        const auto filename = entry.getProperty("filename", {}).toString();
+        if (name.isEmpty() || filename.isEmpty())
+            continue;
+
+        const auto position = static_cast<int>(presets.size()) + 1;
+        presets.push_back({numbered(position, withoutNumberPrefix(name)), filename});
+    }
+    return presets;
+}
+
+void PresetManager::syncWithStoredPresetIndex()
+{
+    const int stored = processor.apvts.state.getProperty(kPresetIndexProperty, -1);
+    if (juce::isPositiveAndBelow(stored, static_cast<int>(factoryPresets.size())))
+    {
+        currentPresetIndex = stored;
+        currentPresetName = factoryPresets[static_cast<size_t>(stored)].name;
+    }
+    else
+    {
+        currentPresetIndex = -1;
+        currentPresetName = kDefaultPresetName;
+    }
+}
+
+void PresetManager::loadFactoryPreset(int index)
+{
+    if (!juce::isPositiveAndBelow(index, static_cast<int>(factoryPresets.size())))
+        return;
+
+    const auto& entry = factoryPresets[static_cast<size_t>(index)];
+    const auto text = FactoryBank::readText(entry.filename);
+    if (text.isEmpty())
+        return;
+
+    auto xml = juce::parseXML(text);
+    if (!isPresetElement(xml.get()))
+        return;
+
+    loadPresetFromXml(std::move(xml));
+    makeCurrent(entry.name, index);
+}
+
+void PresetManager::loadDefaultPreset()
+{
+    juce::ValueTree defaults(processor.apvts.state.getType());
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            defaults.setProperty(ranged->getParameterID(), ranged->convertFrom0to1(ranged->getDefaultValue()),
+                                 nullptr);
+
+    applyAttributes(defaults);
+    processor.updateParameters();
+    makeCurrent(kDefaultPresetName, -1);
+}
+
+int PresetManager::loadPresetFromXml(std::unique_ptr<juce::XmlElement> xml)
+{
+    if (xml == nullptr)
+        return 0;
+
+    const auto preset = juce::ValueTree::fromXml(*xml);
+    const auto applied = applyAttributes(preset) + applyParamChildren(preset);
+    processor.updateParameters();
+    return applied;
+}
+
+bool PresetManager::isPresetElement(const juce::XmlElement* xml) const
+{
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase(processor.apvts.state.getType().toString());
+}
+
+void PresetManager::storePresetIndexInState(int index)
+{
+    processor.apvts.state.setProperty(kPresetIndexProperty, index, nullptr);
+}
+
+bool PresetManager::applyValue(const juce::String& parameterID, float value)
+{
+    auto* parameter = processor.apvts.getParameter(parameterID);
+    if (parameter == nullptr)
+        return false;
+
+    // convertTo0to1 limits the value to the range and snaps it to the parameter's steps.
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    return true;
+}
+
+int PresetManager::applyAttributes(const juce::ValueTree& preset)
+{
+    int applied = 0;
+    for (int i = 0; i < preset.getNumProperties(); ++i)
+    {
+        const auto name = preset.getPropertyName(i);
+        // A saved preset carries the factory position it was based on; it must not move parameters.
+        if (name == kPresetIndexProperty || name == kPresetNameProperty)
+            continue;
+        if (applyValue(name.toString(), numberFrom(preset[name])))
+            ++applied;
+    }
+    return applied;
+}
+
+int PresetManager::applyParamChildren(const juce::ValueTree& preset)
+{
+    int applied = 0;
+    for (const auto& child : preset)
+        if (child.hasType(kParamType) &&
+            applyValue(child[kParamIdProperty].toString(), numberFrom(child[kParamValueProperty])))
+            ++applied;
+    return applied;
+}
+
+void PresetManager::makeCurrent(const juce::String& name, int index)
+{
+    currentPresetName = name;
+    currentPresetIndex = index;
+    storePresetIndexInState(index);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+/**
+    Lists and loads presets for the editor's taskbar: the embedded factory bank, the default
+    preset and any preset element read from a user file.
+
+    It writes parameter values through the processor's parameter tree, remembers the name and
+    position of the current preset for display, and records that position in the plug-in state
+    ("presetIndex") so that a host save keeps it. The taskbar, and the user preset file handlers
+    in PresetFileHandlers, read and write the public fields directly.
+
+    Everything here runs on the message thread.
+*/
+class PresetManager
+{
+public:
+    /** One entry of the factory list. */
+    struct FactoryPreset
+    {
+        /** Display name with its 1-based number, e.g. "005 - Ondrel's Lair". */
+        juce::String name;
+        /** Source file name of the embedded resource, e.g. "005_Ondrels_Lair.ondl". */
+        juce::String filename;
+    };
+
+    /** Builds the factory list from the embedded index and makes sure the user preset folder
+        exists. The folder defaults to "TL Ondrel Presets" in the user's documents folder; tools
+        that must not touch the user's documents pass a folder of their own.
+    */
+    explicit PresetManager(TLOndrelUnderwaterEffectAudioProcessor& processor,
+                           const juce::File& userPresetFolder = getDefaultUserPresetFolder());
+
+    /** "TL Ondrel Presets" inside the user's documents folder. */
+    static juce::File getDefaultUserPresetFolder();
+
+    /** Turns the text of a bank index (a JSON array of objects with "name" and "filename") into
+        the numbered factory list. Entries without a name or file name are skipped; a number
+        prefix already in a name is replaced by the entry's position. Malformed text gives an
+        empty list.
+    */
+    static std::vector<FactoryPreset> parseFactoryIndex(const juce::String& jsonText);
+
+    /** Takes the current preset from the "presetIndex" stored in the plug-in state, without
+        changing any parameter: the taskbar calls it right after creating the manager so that a
+        reopened editor shows the factory preset the host restored, or "Default".
+    */
+    void syncWithStoredPresetIndex();
+
+    /** Loads entry `index` of `factoryPresets`; does nothing for an index outside the list or
+        an entry that cannot be read.
+    */
+    void loadFactoryPreset(int index);
+
+    /** Sets every parameter to its default value and makes "Default" the current preset. */
+    void loadDefaultPreset();
+
+    /** Applies the parameter values found in a preset element: attributes named by a parameter
+        ID, and "PARAM" children with "id" and "value"; the children win where both name the
+        same parameter. Values are limited to each parameter's range and snapped to its steps.
+        Parameters the element does not name keep their values, and the current preset's name
+        and index are left alone. The element's tag is not checked here; see isPresetElement().
+
+        @returns the number of parameter values applied (0 for a null element)
+    */
+    int loadPresetFromXml(std::unique_ptr<juce::XmlElement> xml);
+
+    /** True when the element's tag is the state tree's type, "PARAMETERS", in any letter case. */
+    bool isPresetElement(const juce::XmlElement* xml) const;
+
+    /** Writes `index` as "presetIndex" on the root of the plug-in state. */
+    void storePresetIndexInState(int index);
+
+    TLOndrelUnderwaterEffectAudioProcessor& processor;
+    juce::String folderName{kFolderName};
+    juce::String fileExtension{".ondl"};
+    juce::String currentPresetName{kDefaultPresetName};
+    /** Position in `factoryPresets` of the current factory preset; -1 for the default and user presets. */
+    int currentPresetIndex = -1;
+    /** Folder offered first by the save and load dialogs; follows the last file saved or loaded. */
+    juce::File presetFolder;
+    std::vector<FactoryPreset> factoryPresets;
+
+    static constexpr const char* kFolderName = "TL Ondrel Presets";
+    static constexpr const char* kDefaultPresetName = "Default";
+
+private:
+    bool applyValue(const juce::String& parameterID, float value);
+    int applyAttributes(const juce::ValueTree& preset);
+    int applyParamChildren(const juce::ValueTree& preset);
+    void makeCurrent(const juce::String& name, int index);
+
+    JUCE_DECLARE_NON_COPYABLE(PresetManager)
+};
