@@ -1,0 +1,76 @@
+#include "PresetFileHandlers.h"
+
+namespace
+{
+const juce::Identifier kMidiMappingsType{"MIDI_MAPPINGS"};
+
+/** The plug-in state as a preset: current parameter values, without the MIDI mappings, which
+    belong to the user's controller setup rather than to a sound.
+*/
+std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
+{
+    auto state = manager.processor.apvts.copyState();
+    for (auto mappings = state.getChildWithName(kMidiMappingsType); mappings.isValid();
+         mappings = state.getChildWithName(kMidiMappingsType))
+        state.removeChild(mappings, nullptr);
+    return state.createXml();
+}
+
+juce::File withPresetExtension(const PresetManager& manager, const juce::File& file)
+{
+    return file.hasFileExtension(manager.fileExtension) ? file
+                                                        : file.withFileExtension(manager.fileExtension);
+}
+
+void makeUserPresetCurrent(PresetManager& manager, const juce::File& file)
+{
+    manager.currentPresetName = file.getFileNameWithoutExtension();
+    manager.currentPresetIndex = -1;
+    manager.storePresetIndexInState(-1);
+    manager.presetFolder = file.getParentDirectory();
+}
+
+void refresh(const std::function<void()>& refreshDisplay)
+{
+    if (refreshDisplay)
+        refreshDisplay();
+}
+} // namespace
+
+namespace PresetFileHandlers
+{
+bool savePreset(PresetManager& manager, const juce::File& chosen, const std::function<void()>& refreshDisplay)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return false;
+
+    const auto target = withPresetExtension(manager, chosen);
+    // XmlElement::writeTo(File) writes a temporary file in the same folder and then replaces the target.
+    const auto saved = createPresetXml(manager)->writeTo(target);
+    if (saved)
+        makeUserPresetCurrent(manager, target);
+
+    refresh(refreshDisplay);
+    return saved;
+}
+
+std::optional<int> loadPreset(PresetManager& manager, const juce::File& chosen,
+                              const std::function<void()>& refreshDisplay)
+{
+    if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
+        return std::nullopt;
+
+    std::optional<int> applied;
+    if (chosen.hasFileExtension(manager.fileExtension))
+    {
+        if (auto xml = juce::parseXML(chosen); manager.isPresetElement(xml.get()))
+        {
+            applied = manager.loadPresetFromXml(std::move(xml));
+            makeUserPresetCurrent(manager, chosen);
+        }
+    }
+
+    refresh(refreshDisplay);
+    return applied;
+}
+} // namespace PresetFileHandlers

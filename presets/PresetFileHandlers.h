@@ -1,0 +1,38 @@
+#pragma once
+
+#include "PresetManager.h"
+
+#include <functional>
+#include <optional>
+
+/**
+    What happens once the user has picked a file in the "Save Preset" or "Load Preset" dialog.
+
+    Both handlers take the chosen file (an empty path when the dialog was cancelled) and call
+    `refreshDisplay`, when given, so the taskbar can show the new current preset. Failures are
+    silent for the user: the current preset and the parameters simply stay as they were.
+*/
+namespace PresetFileHandlers
+{
+/** Writes the current parameter values as a user preset file and makes it the current preset.
+
+    A name without the ".ondl" extension (in any letter case) gets it, replacing whatever
+    followed the last dot. The file is written through a temporary file, so an existing preset
+    is replaced only by a complete one. MIDI mappings are never written into a preset.
+
+    @returns true when the file was written
+*/
+bool savePreset(PresetManager& manager, const juce::File& chosen,
+                const std::function<void()>& refreshDisplay = {});
+
+/** Applies a user (or factory) preset file and makes it the current preset.
+
+    Only ".ondl" files whose root element is "PARAMETERS" (in any letter case) are taken;
+    parameters the file does not name keep their values, and MIDI mappings are not touched.
+
+    @returns the number of parameter values applied when the file was taken as a preset,
+             nothing when it was not
+*/
+std::optional<int> loadPreset(PresetManager& manager, const juce::File& chosen,
+                              const std::function<void()>& refreshDisplay = {});
+} // namespace PresetFileHandlers
