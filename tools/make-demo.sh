@@ -23,4 +23,13 @@ spectrogram() {
 "$render" --tail 4 "$out_dir/demo-in.wav" "$out_dir/demo-out.wav"
 spectrogram "$out_dir/demo-out.wav" "Ondrel Zivirovudo Effects, default settings" "$out_dir/demo-spectrogram.png"
 
-echo "Wrote $out_dir/demo-in.wav, $out_dir/demo-out.wav and $out_dir/demo-spectrogram.png"
+# Three factory presets of plainly different character: dark and slow, fast and churning, bright.
+for preset in "Abyssal Drift" "Riptide" "Surface Shimmer"; do
+    slug=$(echo "$preset" | tr 'A-Z ' 'a-z-')
+    "$render" --tail 4 --preset "$preset" "$out_dir/demo-in.wav" "$out_dir/preset-$slug.wav"
+    spectrogram "$out_dir/preset-$slug.wav" "Ondrel Zivirovudo Effects, preset $preset" \
+        "$out_dir/preset-$slug-spectrogram.png"
+done
+
+echo "Wrote $out_dir/demo-in.wav, $out_dir/demo-out.wav, $out_dir/demo-spectrogram.png and three preset renders"
+echo "with their spectrograms (preset-*.wav, preset-*-spectrogram.png)"

@@ -18,6 +18,18 @@ bool parseNumber(const juce::String& text, double& result)
     return errno == 0 && end != nullptr && *end == '\0' && std::isfinite(result);
 }
 
+/** The field a preset option fills, or nullptr for other arguments. */
+juce::String* presetOptionField(const juce::String& arg, RenderOptions& options)
+{
+    if (arg == "--preset")
+        return &options.presetName;
+    if (arg == "--preset-file")
+        return &options.presetFile;
+    if (arg == "--save-preset")
+        return &options.savePresetPath;
+    return nullptr;
+}
+
 juce::Result parseSetting(const juce::String& text, RenderOptions::ParameterSetting& setting)
 {
     const auto id = text.upToFirstOccurrenceOf("=", false, false).trim();
@@ -35,15 +47,23 @@ juce::Result parseSetting(const juce::String& text, RenderOptions::ParameterSett
 const char* RenderOptions::usage()
 {
     return "usage: ondrel-render [options] INPUT OUTPUT.wav\n"
+           "       ondrel-render [--preset NAME|NUMBER | --preset-file FILE] [--set ID=VALUE ...]\n"
+           "                     --save-preset FILE\n"
            "Renders an audio file (WAV, AIFF or FLAC, mono or stereo) through the plug-in and writes\n"
            "32-bit float WAV at the input's rate and channel count.\n"
            "\n"
            "options:\n"
+           "  --preset NAME|NUMBER  start from a factory preset, by name (\"Riptide\", any letter case)\n"
+           "                   or by its number 1..250\n"
+           "  --preset-file FILE  start from a user preset file (.ondl)\n"
            "  --set ID=VALUE   set a parameter, in its own units (dB, Hz, ms, %, choice index, 0/1);\n"
-           "                   repeatable\n"
+           "                   repeatable, applied after the preset\n"
+           "  --save-preset FILE  write the resulting settings as a user preset (.ondl is added or\n"
+           "                   replaces the extension); INPUT and OUTPUT may then be left out\n"
            "  --block N        block size handed to the plug-in (default 512)\n"
            "  --tail SECONDS   silence appended so reverb tails ring out (default 0)\n"
            "  --list-params    list the parameters: ID, name, range, default and current value\n"
+           "  --list-presets   list the factory presets\n"
            "  --help           show this text\n";
 }
 
@@ -54,7 +74,9 @@ juce::Result RenderOptions::parse(const juce::StringArray& args, RenderOptions& 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needsValue = arg == "--set" || arg == "--block" || arg == "--tail";
+        auto* presetField = presetOptionField(arg, options);
+        const auto needsValue =
+            arg == "--set" || arg == "--block" || arg == "--tail" || presetField != nullptr;
         if (needsValue && i + 1 >= args.size())
             return juce::Result::fail(arg + " needs a value");
 
@@ -63,6 +85,14 @@ juce::Result RenderOptions::parse(const juce::StringArray& args, RenderOptions& 
             options.showHelp = true;
         else if (arg == "--list-params")
             options.listParameters = true;
+        else if (arg == "--list-presets")
+            options.listPresets = true;
+        else if (presetField != nullptr)
+        {
+            *presetField = args[++i];
+            if (presetField->trim().isEmpty())
+                return juce::Result::fail(arg + " needs a non-empty value");
+        }
         else if (arg == "--set")
         {
             RenderOptions::ParameterSetting setting;
@@ -89,7 +119,11 @@ juce::Result RenderOptions::parse(const juce::StringArray& args, RenderOptions& 
             positional.add(arg);
     }
 
+    if (options.presetName.isNotEmpty() && options.presetFile.isNotEmpty())
+        return juce::Result::fail("--preset and --preset-file cannot be combined");
     if (!options.wantsRender())
+        return juce::Result::ok();
+    if (positional.isEmpty() && options.savePresetPath.isNotEmpty())
         return juce::Result::ok();
     if (positional.size() != 2)
         return juce::Result::fail("expected INPUT and OUTPUT.wav (see --help)");

@@ -2,6 +2,7 @@
 
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
+#include "RenderPresets.h"
 
 #include <iostream>
 
@@ -39,15 +40,28 @@ int main(int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI juce;
     OfflineRenderer renderer;
+    // The working folder stands in for the user preset folder, so that rendering never creates
+    // folders in the user's documents.
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    PresetManager presets(renderer.getProcessor(), workingFolder);
+
+    if (auto result = RenderPresets::applyPreset(presets, options, workingFolder); result.failed())
+        return fail(result.getErrorMessage());
 
     if (auto result = renderer.applySettings(options.settings); result.failed())
         return fail(result.getErrorMessage());
 
+    if (options.savePresetPath.isNotEmpty())
+        if (auto result = RenderPresets::savePreset(presets, resolvePath(options.savePresetPath));
+            result.failed())
+            return fail(result.getErrorMessage());
+
+    if (options.listPresets)
+        RenderPresets::printFactoryPresets(presets, std::cout);
     if (options.listParameters)
-    {
         renderer.printParameters(std::cout);
+    if (!options.wantsRender() || options.inputPath.isEmpty())
         return 0;
-    }
 
     const auto result = renderer.render(resolvePath(options.inputPath), resolvePath(options.outputPath),
                                         options.blockSize, options.tailSeconds);
