@@ -10,10 +10,11 @@ namespace
 {
 constexpr int kLineSize = 1 << 18;
 constexpr int kInputDelaySize = 1 << 17;
-constexpr int kHoldRingSize = 1 << 10;
+constexpr uint32_t kLineMask = kLineSize - 1;
+constexpr uint32_t kInputMask = kInputDelaySize - 1;
 
 // Internal steps between an input sample entering its delay and reaching its loop node (20 ms).
-constexpr int kInputDelaySteps = 480;
+constexpr uint32_t kInputDelaySteps = 480;
 
 constexpr float kLoopLength = 13452.0f;
 constexpr float kInternalRate = 24000.0f;
@@ -26,9 +27,12 @@ constexpr double kDampFreqCurve = 0.5701314211;
 constexpr float kSplitInput = 0.07557207346f;
 constexpr float kSplitFeedback = 0.9244279265f;
 
-// The two polyphase paths of the IIR half-band filter used for decimation and interpolation.
-constexpr float kPathA[4] = {0.0358327888f, 0.2720401287f, 0.5720571876f, 0.8271247745f};
-constexpr float kPathB[4] = {0.1340901405f, 0.4243248701f, 0.7062921524f, 0.9415031075f};
+// The two polyphase paths (A, B) of the IIR half-band filter, per stage and lane: left A, left B,
+// right A, right B.
+constexpr float kPathCoefficients[4][4] = {{0.0358327888f, 0.1340901405f, 0.0358327888f, 0.1340901405f},
+                                           {0.2720401287f, 0.4243248701f, 0.2720401287f, 0.4243248701f},
+                                           {0.5720571876f, 0.7062921524f, 0.5720571876f, 0.7062921524f},
+                                           {0.8271247745f, 0.9415031075f, 0.8271247745f, 0.9415031075f}};
 
 // Shared by the input pre-emphasis and the output de-emphasis, so the two cancel.
 constexpr float kEmphasis = -0.7554991245f;
@@ -47,8 +51,27 @@ constexpr SectionCoefficients kOutputSections[3] = {
 
 constexpr float kOutputGain = 0.9999284744f;
 
+// The hold stages sit at the output ends of the innermost nested all-passes, B5 and B10.
+constexpr int kHoldOffsets[2] = {kMode0.allpassBOut[4], kMode0.allpassBOut[9]};
+
 static_assert(kMode0.numAllpassA == static_cast<int>(std::size(kMode0.allpassAIn)), "A sections");
 static_assert(kMode0.numAllpassB == static_cast<int>(std::size(kMode0.allpassBIn)), "B sections");
+
+/** The line position `offset` steps older than the write position. */
+inline uint32_t linePosition(uint32_t writeIndex, int offset)
+{
+    return (writeIndex + static_cast<uint32_t>(offset)) & kLineMask;
+}
+
+inline float& at(float* line, uint32_t writeIndex, int offset)
+{
+    return line[linePosition(writeIndex, offset)];
+}
+
+inline float at(const float* line, uint32_t writeIndex, int offset)
+{
+    return line[linePosition(writeIndex, offset)];
+}
 
 /** The loop gain per node that attenuates a full circuit (two nodes) by 60 dB over the given time.
     The quotient is single precision, the exponential double, the root single. */
@@ -70,43 +93,53 @@ float clampControl(float control)
 }
 } // namespace
 
-float ConcertHall::AllpassChain::process(float input, const float (&coefficients)[kAllpassStages]) noexcept
+inline void ConcertHall::HalfBandPaths::process(PathLanes& lanes) noexcept
 {
-    for (int i = 0; i < kAllpassStages; ++i)
+    for (int stage = 0; stage < kAllpassStages; ++stage)
     {
-        const float c = coefficients[i];
-        const float v = input - c * state[i];
-        input = c * v + state[i];
-        state[i] = v;
+        for (int lane = 0; lane < kPathLanes; ++lane)
+        {
+            const float c = kPathCoefficients[stage][lane];
+            const float v = lanes[lane] - c * state[stage][lane];
+            lanes[lane] = c * v + state[stage][lane];
+            state[stage][lane] = v;
+        }
     }
-    return input;
 }
 
-float ConcertHall::Decimator::process(float even, float odd) noexcept
+inline void ConcertHall::Decimator::process(const SidePair& even, const SidePair& odd,
+                                            SidePair& decimated) noexcept
 {
-    const float a = kEmphasis * even + previousOdd;
-    previousOdd = odd;
-    const float pathAOut = pathA.process(a, kPathA);
-    const float pathBOut = pathB.process(delayedPathB, kPathB);
-    delayedPathB = kEmphasis * odd + even;
-    return (pathAOut + pathBOut) * 0.5f;
+    PathLanes lanes;
+    for (int side = 0; side < kSides; ++side)
+    {
+        lanes[2 * side] = kEmphasis * even[side] + previousOdd[side];
+        lanes[2 * side + 1] = delayedPathB[side];
+        previousOdd[side] = odd[side];
+        delayedPathB[side] = kEmphasis * odd[side] + even[side];
+    }
+    paths.process(lanes);
+    for (int side = 0; side < kSides; ++side)
+        decimated[side] = (lanes[2 * side] + lanes[2 * side + 1]) * 0.5f;
 }
 
-float ConcertHall::OutputFilter::process(float input) noexcept
+inline void ConcertHall::OutputFilter::process(SidePair& samples) noexcept
 {
     for (int i = 0; i < 3; ++i)
     {
         const auto& c = kOutputSections[i];
-        const float y = c.b0 * input + state[i];
-        state[i] = c.b1 * input - c.a * y;
-        input = y;
+        for (int side = 0; side < kSides; ++side)
+        {
+            const float y = c.b0 * samples[side] + state[i][side];
+            state[i][side] = c.b1 * samples[side] - c.a * y;
+            samples[side] = y;
+        }
     }
-    return input * kOutputGain;
+    for (int side = 0; side < kSides; ++side)
+        samples[side] *= kOutputGain;
 }
 
-ConcertHall::ConcertHall()
-    : line(kLineSize), inDelayLeft(kInputDelaySize), inDelayRight(kInputDelaySize), holdRingA(kHoldRingSize),
-      holdRingB(kHoldRingSize)
+ConcertHall::ConcertHall() : line(kLineSize), inDelayLeft(kInputDelaySize), inDelayRight(kInputDelaySize)
 {
     decaySeconds = 0.2f + 69.8f * static_cast<float>(shapedControl(0.42048031f, kDecayCurve));
     updateShelf();
@@ -114,20 +147,17 @@ ConcertHall::ConcertHall()
 
 void ConcertHall::clear() noexcept
 {
-    for (auto* memory : {&line, &inDelayLeft, &inDelayRight, &holdRingA, &holdRingB})
+    for (auto* memory : {&line, &inDelayLeft, &inDelayRight})
         std::fill(memory->begin(), memory->end(), 0.0f);
-
-    writeIndex = inIndexLeft = inIndexRight = holdIndex = 0;
-    left = Side{};
-    right = Side{};
+    state = StepState{};
 }
 
 void ConcertHall::setDecay(float control) noexcept
 {
     const double shaped = shapedControl(clampControl(control), kDecayCurve);
     decaySeconds = static_cast<float>(0.2 + 69.8 * shaped);
-    gHigh = loopGainForDecay(decaySeconds);
-    gLow = loopGainForDecay(decaySeconds * kLowBandDecayRatio);
+    loop.gHigh = loopGainForDecay(decaySeconds);
+    loop.gLow = loopGainForDecay(decaySeconds * kLowBandDecayRatio);
 }
 
 void ConcertHall::setDampGain(float control) noexcept
@@ -149,104 +179,126 @@ void ConcertHall::updateShelf() noexcept
     const float w = static_cast<float>(1.0 / (static_cast<double>(dampFreqHz) * 6.28318));
     const float k = w * 48000.0f;
     const float kg = w * dampGain * 48000.0f;
-    shelfA = -(1.0f - k) / (1.0f + k);
-    shelfB0 = (1.0f + kg) / (1.0f + k);
-    shelfB1 = (1.0f - kg) / (1.0f + k);
+    loop.shelfA = -(1.0f - k) / (1.0f + k);
+    loop.shelfB0 = (1.0f + kg) / (1.0f + k);
+    loop.shelfB1 = (1.0f - kg) / (1.0f + k);
 }
 
-float ConcertHall::loopNode(float fromLine, float input, Side& side) noexcept
+inline float ConcertHall::runNode(float fromLine, float input, float& splitState, float& shelfState,
+                                  const LoopCoefficients& loop) noexcept
 {
-    const float low = kSplitInput * fromLine + side.splitState;
-    side.splitState = kSplitFeedback * low;
-    const float t = (fromLine - low) * gHigh + low * gLow + input;
-    const float y = shelfB0 * t + side.shelfState;
-    side.shelfState = shelfB1 * t + shelfA * y;
+    const float low = kSplitInput * fromLine + splitState;
+    splitState = kSplitFeedback * low;
+    const float t = (fromLine - low) * loop.gHigh + low * loop.gLow + input;
+    const float y = loop.shelfB0 * t + shelfState;
+    shelfState = loop.shelfB1 * t + loop.shelfA * y;
     return y;
 }
 
-void ConcertHall::runLoopStep(float inputLeft, float inputRight, float& tapLeft, float& tapRight) noexcept
+inline void ConcertHall::runAllpasses(float* line, uint32_t writeIndex) noexcept
 {
-    inDelayLeft[static_cast<uint32_t>(inIndexLeft)] = inputLeft;
-    inDelayRight[static_cast<uint32_t>(inIndexRight)] = inputRight;
-    const float delayedLeft = inDelayLeft[static_cast<uint32_t>(inIndexLeft + kInputDelaySteps) & kInputMask];
-    const float delayedRight =
-        inDelayRight[static_cast<uint32_t>(inIndexRight + kInputDelaySteps) & kInputMask];
-
-    const float node1 = loopNode(at(mode.node1Read), delayedLeft, left);
-    at(mode.node1Write) = node1;
-    const float node2 = loopNode(at(mode.node2Read), delayedRight, right);
-    at(mode.node2Write) = node2;
-
     // The two lattice forms give the same response but leave different values in the line, which
     // the taps see: each group keeps its own form.
     for (int j = 0; j < kMode0.numAllpassA; ++j)
     {
-        const float c = mode.allpassACoefficient[j];
-        float& in = at(mode.allpassAIn[j]);
-        float& out = at(mode.allpassAOut[j]);
+        const float c = kMode0.allpassACoefficient[j];
+        float& in = at(line, writeIndex, kMode0.allpassAIn[j]);
+        float& out = at(line, writeIndex, kMode0.allpassAOut[j]);
         const float v = out + c * in;
         out = v;
         in = in - c * v;
     }
     for (int j = 0; j < kMode0.numAllpassB; ++j)
     {
-        const float c = mode.allpassBCoefficient[j];
-        float& in = at(mode.allpassBIn[j]);
-        float& out = at(mode.allpassBOut[j]);
+        const float c = kMode0.allpassBCoefficient[j];
+        float& in = at(line, writeIndex, kMode0.allpassBIn[j]);
+        float& out = at(line, writeIndex, kMode0.allpassBOut[j]);
         const float u = in - c * out;
         in = u;
         out = out + c * u;
     }
-
-    tapLeft = kTapWeights[0] * at(mode.leftTaps[0]) + kTapWeights[1] * at(mode.leftTaps[1]) +
-              kTapWeights[2] * at(mode.leftTaps[2]) + kTapWeights[3] * at(mode.leftTaps[3]);
-    tapRight = kTapWeights[0] * at(mode.rightTaps[0]) + kTapWeights[1] * at(mode.rightTaps[1]) +
-               kTapWeights[2] * at(mode.rightTaps[2]) + kTapWeights[3] * at(mode.rightTaps[3]);
-
-    writeIndex = static_cast<int>(static_cast<uint32_t>(writeIndex - 1) & kLineMask);
-    inIndexLeft = static_cast<int>(static_cast<uint32_t>(inIndexLeft - 1) & kInputMask);
-    inIndexRight = static_cast<int>(static_cast<uint32_t>(inIndexRight - 1) & kInputMask);
 }
 
-void ConcertHall::advanceHoldStages() noexcept
+inline void ConcertHall::readTaps(const float* line, uint32_t writeIndex, SidePair& taps) noexcept
 {
-    // Each ring gives back what it took one step earlier: one extra step of delay at the output ends
-    // of the innermost nested all-passes.
-    const uint32_t now = static_cast<uint32_t>(holdIndex);
-    const uint32_t previous = (now + 1) & kHoldMask;
-    float& holdA = at(mode.allpassBOut[4]);
-    holdRingA[now] = holdA;
-    holdA = holdRingA[previous];
-    float& holdB = at(mode.allpassBOut[9]);
-    holdRingB[now] = holdB;
-    holdB = holdRingB[previous];
-    holdIndex = static_cast<int>((now - 1) & kHoldMask);
+    auto tapSum = [line, writeIndex](const int32_t(&offsets)[4])
+    {
+        return kTapWeights[0] * at(line, writeIndex, offsets[0]) +
+               kTapWeights[1] * at(line, writeIndex, offsets[1]) +
+               kTapWeights[2] * at(line, writeIndex, offsets[2]) +
+               kTapWeights[3] * at(line, writeIndex, offsets[3]);
+    };
+    taps[0] = tapSum(kMode0.leftTaps);
+    taps[1] = tapSum(kMode0.rightTaps);
 }
 
-void ConcertHall::renderPair(Side& side, float tap, float* out) noexcept
+inline void ConcertHall::advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held) noexcept
 {
-    const float even = side.interpolator.pathA.process(tap, kPathA);
-    const float odd = side.interpolator.pathB.process(tap, kPathB);
-    out[0] = side.outputFilter.process(even);
-    out[1] = side.outputFilter.process(odd);
+    // Each stage gives back what it took one step earlier: one extra step of delay at that point.
+    for (int i = 0; i < 2; ++i)
+        std::swap(at(line, writeIndex, kHoldOffsets[i]), held[i]);
+}
+
+inline void ConcertHall::step(StepState& s, const LoopCoefficients& loopNow, const SidePair& even,
+                              const SidePair& odd, SidePair& outEven, SidePair& outOdd) noexcept
+{
+    SidePair decimated;
+    s.decimator.process(even, odd, decimated);
+
+    float* const lineData = line.data();
+    float* const inDelays[kSides] = {inDelayLeft.data(), inDelayRight.data()};
+    const int nodeRead[kSides] = {kMode0.node1Read, kMode0.node2Read};
+    const int nodeWrite[kSides] = {kMode0.node1Write, kMode0.node2Write};
+    for (int side = 0; side < kSides; ++side)
+    {
+        inDelays[side][s.inIndex] = decimated[side];
+        const float delayed = inDelays[side][(s.inIndex + kInputDelaySteps) & kInputMask];
+        const float y = runNode(at(lineData, s.writeIndex, nodeRead[side]), delayed, s.splitState[side],
+                                s.shelfState[side], loopNow);
+        at(lineData, s.writeIndex, nodeWrite[side]) = y;
+    }
+
+    runAllpasses(lineData, s.writeIndex);
+    SidePair taps;
+    readTaps(lineData, s.writeIndex, taps);
+
+    s.writeIndex = (s.writeIndex - 1) & kLineMask;
+    s.inIndex = (s.inIndex - 1) & kInputMask;
+    advanceHoldStages(lineData, s.writeIndex, s.held);
+
+    // Both interpolation paths take the same input; path A gives the even output, path B the odd.
+    PathLanes lanes = {taps[0], taps[0], taps[1], taps[1]};
+    s.interpolator.process(lanes);
+    for (int side = 0; side < kSides; ++side)
+    {
+        outEven[side] = lanes[2 * side];
+        outOdd[side] = lanes[2 * side + 1];
+    }
+    s.outputFilter.process(outEven);
+    s.outputFilter.process(outOdd);
 }
 
 void ConcertHall::processPairs(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                int frames) noexcept
 {
+    // Local copies keep the states in registers: the compiler need not fear that stores into the
+    // line or the outputs change them.
+    StepState s = state;
+    const LoopCoefficients loopNow = loop;
+
     for (int k = 0; k < frames; ++k)
     {
         const int first = 2 * k;
-        const float decimatedLeft = left.decimator.process(inLeft[first], inLeft[first + 1]);
-        const float decimatedRight = right.decimator.process(inRight[first], inRight[first + 1]);
-
-        float tapLeft, tapRight;
-        runLoopStep(decimatedLeft, decimatedRight, tapLeft, tapRight);
-        advanceHoldStages();
-
-        renderPair(left, tapLeft, outLeft + first);
-        renderPair(right, tapRight, outRight + first);
+        const SidePair even = {inLeft[first], inRight[first]};
+        const SidePair odd = {inLeft[first + 1], inRight[first + 1]};
+        SidePair outEven, outOdd;
+        step(s, loopNow, even, odd, outEven, outOdd);
+        outLeft[first] = outEven[0];
+        outLeft[first + 1] = outOdd[0];
+        outRight[first] = outEven[1];
+        outRight[first + 1] = outOdd[1];
     }
+    state = s;
 }
 
 } // namespace tolvverb

@@ -87,74 +87,82 @@ public:
     float getDecaySeconds() const noexcept { return decaySeconds; }
 
     /** The per-node loop gain of the high band (a circuit of the loop passes two nodes). */
-    float getHighBandGain() const noexcept { return gHigh; }
+    float getHighBandGain() const noexcept { return loop.gHigh; }
 
     /** The per-node loop gain of the low band, which decays 1.5 times slower than the high band. */
-    float getLowBandGain() const noexcept { return gLow; }
+    float getLowBandGain() const noexcept { return loop.gLow; }
 
 private:
+    // The two sides run side by side in lanes, so each stage is written once for both: the half-band
+    // filters have four lanes (left path A, left path B, right path A, right path B), everything else
+    // two (left, right).
+    static constexpr int kSides = 2;
+    static constexpr int kPathLanes = 4;
     static constexpr int kAllpassStages = 4;
+    using SidePair = float[kSides];
+    using PathLanes = float[kPathLanes];
 
-    /** Half of a polyphase IIR half-band filter: a chain of four first-order all-passes. */
-    struct AllpassChain
+    /** Both polyphase IIR half-band filters of both sides: four chains of four first-order all-passes. */
+    struct HalfBandPaths
     {
-        float state[kAllpassStages] = {};
-        float process(float input, const float (&coefficients)[kAllpassStages]) noexcept;
+        float state[kAllpassStages][kPathLanes] = {};
+        void process(PathLanes& lanes) noexcept;
     };
 
+    /** 2:1 decimation with the pre-emphasis folded into its polyphase split. */
     struct Decimator
     {
-        float previousOdd = 0.0f;
-        float delayedPathB = 0.0f;
-        AllpassChain pathA, pathB;
-        float process(float even, float odd) noexcept;
-    };
-
-    struct Interpolator
-    {
-        AllpassChain pathA, pathB;
+        SidePair previousOdd = {};
+        SidePair delayedPathB = {};
+        HalfBandPaths paths;
+        void process(const SidePair& even, const SidePair& odd, SidePair& decimated) noexcept;
     };
 
     /** Fixed output filter: a gentle low-pass, a DC blocker and the de-emphasis, in that order. */
     struct OutputFilter
     {
-        float state[3] = {};
-        float process(float input) noexcept;
+        float state[3][kSides] = {};
+        void process(SidePair& samples) noexcept;
     };
 
-    /** Everything that belongs to one input and one output: node 1 is fed by the left input, node 2
-        by the right. */
-    struct Side
+    /** Everything a step changes besides the memories. Node 1 is fed by the left input, node 2 by the
+        right. */
+    struct StepState
     {
         Decimator decimator;
-        Interpolator interpolator;
+        HalfBandPaths interpolator;
         OutputFilter outputFilter;
-        float splitState = 0.0f;
-        float shelfState = 0.0f;
+        SidePair splitState = {};
+        SidePair shelfState = {};
+        SidePair held = {}; // the hold stages' one-step delays
+        uint32_t writeIndex = 0;
+        uint32_t inIndex = 0;
+    };
+
+    /** The loop's decay and damping, set by the controls. */
+    struct LoopCoefficients
+    {
+        float gHigh = kMode0.defaultHighGain;
+        float gLow = kMode0.defaultLowGain;
+        float shelfB0 = 1.0f, shelfB1 = 0.0f, shelfA = 0.0f;
     };
 
     void updateShelf() noexcept;
-    float& at(int offset) noexcept { return line[static_cast<uint32_t>(writeIndex + offset) & kLineMask]; }
-    float loopNode(float fromLine, float input, Side& side) noexcept;
-    void runLoopStep(float inputLeft, float inputRight, float& tapLeft, float& tapRight) noexcept;
-    void advanceHoldStages() noexcept;
-    void renderPair(Side& side, float tap, float* out) noexcept;
 
-    static constexpr uint32_t kLineMask = 0x3ffff;
-    static constexpr uint32_t kInputMask = 0x1ffff;
-    static constexpr uint32_t kHoldMask = 0x3ff;
+    static float runNode(float fromLine, float input, float& splitState, float& shelfState,
+                         const LoopCoefficients& loop) noexcept;
+    static void runAllpasses(float* line, uint32_t writeIndex) noexcept;
+    static void readTaps(const float* line, uint32_t writeIndex, SidePair& taps) noexcept;
+    static void advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held) noexcept;
+    void step(StepState& s, const LoopCoefficients& loopNow, const SidePair& even, const SidePair& odd,
+              SidePair& outEven, SidePair& outOdd) noexcept;
 
-    std::vector<float> line, inDelayLeft, inDelayRight, holdRingA, holdRingB;
-    int writeIndex = 0, inIndexLeft = 0, inIndexRight = 0, holdIndex = 0;
-    Side left, right;
-
-    Mode mode = kMode0;
-    float gHigh = kMode0.defaultHighGain;
-    float gLow = kMode0.defaultLowGain;
+    std::vector<float> line, inDelayLeft, inDelayRight;
+    StepState state;
+    LoopCoefficients loop;
     float decaySeconds = 4.0f;
     float dampFreqHz = 6000.0f;
     float dampGain = 0.063095741f;
-    float shelfB0 = 1.0f, shelfB1 = 0.0f, shelfA = 0.0f;
 };
 
 } // namespace tolvverb
