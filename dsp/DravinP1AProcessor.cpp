@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -25,24 +26,34 @@ constexpr double kDecimatorTaps[16] = {-1.6e-05,  6.7e-05,  -0.000189, 0.000438,
                                        -0.002862, 0.00469,  -0.007364, 0.011189, -0.016631, 0.0245,
                                        -0.036479, 0.056928, -0.101933, 0.316897};
 
+// Values (samples times channels) whose sums are built together, kept in registers across all taps.
+constexpr int kSumBlock = 8;
+
+template <std::size_t... I>
+inline void accumulateBlock(double (&sums)[sizeof...(I)], double tap, const double* recent, const double* old,
+                            std::index_sequence<I...>) noexcept
+{
+    ((sums[I] += tap * (recent[I] + old[I])), ...);
+}
+
 /** Sums taps[j] * (x[n - j] + x[n - span + j]) over j for each sample n of a chunk and each channel,
     where span = 2 * Pairs - 1: the symmetric outer taps of a half-band filter. `newest` points at
     x[0] of interleaved channel pairs and `sums` receives interleaved pairs. Each sum is built in tap
-    order, so it equals the sum a shifting delay line would give; running each tap over the whole
-    chunk lets the compiler vectorise across samples. */
+    order, so it equals the sum a shifting delay line would give.
+
+    The sums are produced in whole blocks of kSumBlock values: `sums` needs room for `count` rounded
+    up to a whole block, and the input must be readable that far; the extra sums are scratch. */
 template <int Pairs, int Lanes>
 void sumSymmetricTaps(const double* newest, const double (&taps)[Pairs], double* sums, int count) noexcept
 {
     constexpr int span = 2 * Pairs - 1;
-    const int values = count * Lanes;
-    std::fill(sums, sums + values, 0.0);
-    for (int j = 0; j < Pairs; ++j)
+    for (int start = 0; start < count * Lanes; start += kSumBlock)
     {
-        const double tap = taps[j];
-        const double* recent = newest - Lanes * j;
-        const double* old = newest - Lanes * (span - j);
-        for (int m = 0; m < values; ++m)
-            sums[m] += tap * (recent[m] + old[m]);
+        double block[kSumBlock] = {};
+        for (int j = 0; j < Pairs; ++j)
+            accumulateBlock(block, taps[j], newest + start - Lanes * j, newest + start - Lanes * (span - j),
+                            std::make_index_sequence<kSumBlock>());
+        std::copy(block, block + kSumBlock, sums + start);
     }
 }
 
@@ -236,6 +247,7 @@ void DravinP1AProcessor::runOversampledClip(double* left, double* right, int cou
 
 void DravinP1AProcessor::processChunk(double* left, double* right, int count) noexcept
 {
+    static_assert(kChunk * kLanes % kSumBlock == 0, "half-band sums must not run past the chunk");
     inputFilters.run(left, right, hfFirst.now(), hfSecond.now(), count);
     Pair decimated[kChunk];
     decimateHf(decimated, count);

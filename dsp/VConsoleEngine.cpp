@@ -81,9 +81,8 @@ struct Curve
 
         // NaN and magnitudes beyond the integer range settle on entry 0. Every position from the last
         // entry on is taken as the end of the last interval, where the fraction 1 gives the last
-        // entry exactly. Written without branches, as the sign of audio changes unpredictably.
-        position = position < 2147483648.0 ? position : 0.0;
-        position = std::min(position, static_cast<double>(last));
+        // entry exactly. The sign picks its table without a branch: it changes unpredictably.
+        position = position < 2147483648.0 ? std::min(position, static_cast<double>(last)) : 0.0;
         const int index = std::min(static_cast<int>(position), last - 1);
         const double fraction = position - index;
         const double magnitude = (1.0 - fraction) * table[index] + fraction * table[index + 1];
