@@ -70,7 +70,8 @@ NAMES = [
     "Flowing Trench", "Restless Lullaby", "Slow Void", "Glacial Strait", "Frozen Plume",
     "Whispering Vortex", "Murky Vortex", "Drowned Drift", "Restless Current", "Somber Slumber",
     "Oceanic Dirge", "Turbulent Pulse", "Twilight Pull", "Shrouded Maelstrom", "Shrouded Lagoon",
-    "Endless Maelstrom",]
+    "Endless Maelstrom",
+]
 
 # Attribute order of a preset file; True marks values written with two decimals.
 PARAMETERS = [

@@ -67,7 +67,8 @@ EXPECTED_NAMES = [
     "Flowing Trench", "Restless Lullaby", "Slow Void", "Glacial Strait", "Frozen Plume",
     "Whispering Vortex", "Murky Vortex", "Drowned Drift", "Restless Current", "Somber Slumber",
     "Oceanic Dirge", "Turbulent Pulse", "Twilight Pull", "Shrouded Maelstrom", "Shrouded Lagoon",
-    "Endless Maelstrom",]
+    "Endless Maelstrom",
+]
 
 # (id, decimals, low, high) in attribute order.
 PARAMETERS = [
