@@ -20,10 +20,14 @@ bool startsWithThreeDigits(const juce::String& name)
     return isDecimalDigit(name[0]) && isDecimalDigit(name[1]) && isDecimalDigit(name[2]);
 }
 
+constexpr juce::juce_wchar kEmDash = 0x2014;
+constexpr juce::juce_wchar kEnDash = 0x2013;
+
+/** The marks written between a number and a name: "007 - ", "007. ", "007 – ". */
 bool startsWithSeparator(const juce::String& name)
 {
     const auto first = name[0];
-    return first == '-' || first == '.' || first == 0x2014 || first == 0x2013;
+    return first == '-' || first == '.' || first == kEmDash || first == kEnDash;
 }
 
 /** Drops a number the index may already carry ("007 - Under Ice"), since the list numbers its
