@@ -5,11 +5,111 @@
 void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    numChannels = std::max(1, static_cast<int>(spec.numChannels));
+    numChannels = std::clamp(static_cast<int>(spec.numChannels), 1, kMaxChannels);
+    maxBlockSize = std::max(1, static_cast<int>(spec.maximumBlockSize));
+
+    depthFilter.prepare(sampleRate);
+    waves.prepare(sampleRate);
+    spread.prepare(sampleRate);
+    space.prepare(sampleRate, maxBlockSize, numChannels);
+
+    console.prepare(sampleRate);
+    equaliser.prepare(sampleRate);
+    equaliserLeft.assign(static_cast<size_t>(maxBlockSize), 0.0);
+    equaliserRight.assign(static_cast<size_t>(maxBlockSize), 0.0);
+
+    filteredBuffer.setSize(numChannels, maxBlockSize);
+    wavesBuffer.setSize(numChannels, maxBlockSize);
+
     reset();
 }
 
-void OndrelUnderwaterEffect::reset() {}
+void OndrelUnderwaterEffect::reset() noexcept
+{
+    depthFilter.reset();
+    waves.reset();
+    spread.reset();
+    space.reset();
+    equaliser.reset();
+}
 
-// The effect chain is not in place yet: the wet copy passes unchanged.
-void OndrelUnderwaterEffect::process(juce::AudioBuffer<float>&) {}
+double OndrelUnderwaterEffect::getTailSeconds(double hostSampleRate) const noexcept
+{
+    return SpaceSection::tailSeconds(settings.spaceMode, settings.preDelay, hostSampleRate);
+}
+
+void OndrelUnderwaterEffect::process(juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int channels = std::min(buffer.getNumChannels(), numChannels);
+    const int numSamples = buffer.getNumSamples();
+    if (maxBlockSize == 0 || channels < 1)
+        return;
+
+    for (int start = 0; start < numSamples; start += maxBlockSize)
+    {
+        float* part[kMaxChannels] = {};
+        for (int ch = 0; ch < channels; ++ch)
+            part[ch] = buffer.getWritePointer(ch, start);
+        processPart(part, channels, std::min(maxBlockSize, numSamples - start));
+    }
+}
+
+void OndrelUnderwaterEffect::processPart(float* const* channels, int numProcessed, int numSamples) noexcept
+{
+    float* filtered[kMaxChannels] = {};
+    float* waved[kMaxChannels] = {};
+    for (int ch = 0; ch < numProcessed; ++ch)
+    {
+        filtered[ch] = filteredBuffer.getWritePointer(ch);
+        waved[ch] = wavesBuffer.getWritePointer(ch);
+    }
+
+    depthFilter.process(channels, filtered, numProcessed, numSamples, settings);
+    waves.process(channels, waved, numProcessed, numSamples, settings);
+    if (numProcessed > 1)
+        spread.process(waved[0], waved[1], numSamples, settings);
+
+    equalise(filtered, numProcessed, numSamples);
+    for (int ch = 0; ch < numProcessed; ++ch)
+        juce::FloatVectorOperations::add(waved[ch], filtered[ch], numSamples);
+
+    space.process(waved, channels, numProcessed, numSamples, settings);
+    saturate(channels, numProcessed, numSamples);
+}
+
+void OndrelUnderwaterEffect::equalise(float* const* filtered, int numProcessed, int numSamples) noexcept
+{
+    const float* const right = filtered[numProcessed > 1 ? 1 : 0];
+    std::copy(filtered[0], filtered[0] + numSamples, equaliserLeft.begin());
+    std::copy(right, right + numSamples, equaliserRight.begin());
+
+    equaliser.processBlock(equaliserLeft.data(), equaliserRight.data(), numSamples);
+
+    std::copy(equaliserLeft.begin(), equaliserLeft.begin() + numSamples, filtered[0]);
+    if (numProcessed > 1)
+        std::copy(equaliserRight.begin(), equaliserRight.begin() + numSamples, filtered[1]);
+}
+
+void OndrelUnderwaterEffect::saturate(float* const* channels, int numProcessed, int numSamples) noexcept
+{
+    float* const left = channels[0];
+    if (numProcessed > 1)
+    {
+        float* const right = channels[1];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = static_cast<float>(console.one(left[i], true));
+            right[i] = static_cast<float>(console.one(right[i], false));
+        }
+        return;
+    }
+
+    // On a mono bus the console's second channel runs on the same samples and is thrown away, so that
+    // both of its channel states advance as they would on a stereo bus.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = left[i];
+        left[i] = static_cast<float>(console.one(x, true));
+        console.one(x, false);
+    }
+}

@@ -1,51 +1,74 @@
 #pragma once
 
+#include "DepthFilter.h"
+#include "DravinP1AProcessor.h"
+#include "EngineSettings.h"
+#include "SpaceSection.h"
+#include "StereoSpread.h"
+#include "VConsoleEngine.h"
+#include "WavesResonator.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
+
+#include <vector>
 
 /**
     The underwater effect engine: turns the wet copy of each block into the processed signal.
 
-    Parameters reach it through the plain `Settings` record, written by the processor on whichever
-    thread changed a parameter and read once per block on the audio thread; a torn update across
-    fields for one block is accepted.
+    Each channel runs, in parallel, through the depth filter followed by the passive equaliser and
+    through the waves resonator followed by the stereo spread; their sum is the direct path, and a
+    copy of it feeds the space section's reverb, which adds itself back scaled by the wet setting. The
+    console saturation colours the result last. Channels 0 and 1 get everything; on a mono bus the
+    equaliser and the console's second channel hear channel 0, and channels above 1 skip the
+    equaliser and the console (and the hall, which is stereo).
+
+    Parameters reach it through `settings`, written by the processor on whichever thread changed a
+    parameter and read on the audio thread; a torn update across fields for one block is accepted.
 */
 class OndrelUnderwaterEffect
 {
 public:
-    /** The engine's view of the 16 effect parameters, already converted to engine units. */
-    struct Settings
-    {
-        int wavesMode = 0;
-        float wavesRate = 1.0f;
-        float wavesDepth = 50.0f;
-        float wavesFeedback = 0.0f;
-        float wavesSpread = 50.0f;
-        float cutoffHz = 600.0f;
-        float resonance = 30.0f;
-        int slope = 1;
-        int lfoShape = 0;
-        float lfoRate = 0.5f;
-        float lfoDepth = 50.0f;
-        int spaceMode = 2;
-        float preDelay = 0.0f;
-        float damp = 50.0f;
-        float tone = 0.0f;
-        float wet = 35.0f;
-    };
+    using Settings = EngineSettings;
 
-    /** Sizes all working memory for the given rate, block size and channel count, then resets. */
+    /** The most channels processed; further channels of a buffer are left as they are. */
+    static constexpr int kMaxChannels = TptFilter::kMaxChannels;
+
+    /** Sizes all working memory for the given rate, block size and channel count, then resets.
+        Allocates: call it outside the audio callback (or accept the cost when the host forces it). */
     void prepare(const juce::dsp::ProcessSpec& spec);
 
-    /** Clears all signal state; settings and coefficients stay. */
-    void reset();
+    /** Clears all signal state, restarting every tail; settings, coefficients, the console's state and
+        the random generator's sequence stay. */
+    void reset() noexcept;
 
-    /** Processes the buffer in place. */
-    void process(juce::AudioBuffer<float>& buffer);
+    /** Processes the buffer in place. Blocks longer than the prepared size are processed in parts of
+        the prepared size, so nothing is ever allocated here. Does nothing before prepare(). */
+    void process(juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Seeds the random LFO shape's generator, for reproducible renders. */
+    void setRandomSeed(juce::int64 seed) noexcept { depthFilter.setRandomSeed(seed); }
+
+    /** How long the output rings on after the input stops with the current settings, in seconds. */
+    double getTailSeconds(double hostSampleRate) const noexcept;
 
     Settings settings;
 
 private:
+    void processPart(float* const* channels, int numChannels, int numSamples) noexcept;
+    void equalise(float* const* filtered, int numChannels, int numSamples) noexcept;
+    void saturate(float* const* channels, int numChannels, int numSamples) noexcept;
+
     double sampleRate = 44100.0;
     int numChannels = 2;
+    int maxBlockSize = 0;
+
+    DepthFilter depthFilter;
+    WavesResonator waves;
+    StereoSpread spread;
+    SpaceSection space;
+    DravinP1AProcessor equaliser;
+    std::vector<double> equaliserLeft, equaliserRight;
+    VConsoleEngine console;
+    juce::AudioBuffer<float> filteredBuffer, wavesBuffer;
 };

@@ -1,0 +1,55 @@
+#include "StereoSpread.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kHighPassHz = 120.0f;
+constexpr float kButterworthResonance = 0.70710677f;
+constexpr double kMaxDelaySeconds = 0.02;
+constexpr float kMinSpreadPercent = 0.01f;
+} // namespace
+
+StereoSpread::StereoSpread()
+{
+    midHighPass.setType(TptFilter::Type::highpass);
+    midHighPass.setCutoffFrequency(kHighPassHz);
+    midHighPass.setResonance(kButterworthResonance);
+}
+
+void StereoSpread::prepare(double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    midHighPass.prepare(sampleRate);
+    delay.prepare(1, static_cast<int>(std::floor(kMaxDelaySeconds * sampleRate)) + 4);
+    reset();
+}
+
+void StereoSpread::reset() noexcept
+{
+    midHighPass.reset();
+    delay.reset();
+}
+
+void StereoSpread::process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept
+{
+    const float spread = settings.wavesSpread;
+    if (!(spread > kMinSpreadPercent))
+        return;
+
+    // s = 0.5 delays the mid by 8.5 ms; small amounts approach 2 ms.
+    const float s = std::min(0.5f, spread * 0.01f * 0.5f);
+    delay.setDelay(static_cast<float>((static_cast<double>(s) * 0.013 + 0.002) * sampleRate));
+    const float keep = 1.0f - s * s;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float l = left[i];
+        const float r = right[i];
+        const float mid = (l + r) * 0.5f;
+        const float side = delay.pushAndPop(0, midHighPass.processSample(0, mid));
+        left[i] = l * keep + s * side;
+        right[i] = r * keep - s * side;
+    }
+}

@@ -1,0 +1,83 @@
+#include "EngineTestSupport.h"
+#include "StereoSpread.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+EngineSettings withSpread(float percent)
+{
+    EngineSettings s;
+    s.wavesSpread = percent;
+    return s;
+}
+
+// With L = R the spread adds no mono content: the sum is only scaled by keep = 0.75 and the
+// difference is the mid signal, high-passed at 120 Hz and delayed by 8.5 ms.
+TEST(StereoSpread, FullSpreadOfAMonoSignalAddsOnlySide)
+{
+    constexpr int kLength = 6000;
+    const auto mono = engine_test::noise(kLength);
+    auto left = mono, right = mono;
+
+    StereoSpread spread;
+    spread.prepare(kRate);
+    spread.process(left.data(), right.data(), kLength, withSpread(100.0f));
+
+    juce::dsp::StateVariableTPTFilter<float> highPass;
+    highPass.prepare({kRate, kLength, 1});
+    highPass.setType(juce::dsp::StateVariableTPTFilterType::highpass);
+    highPass.setCutoffFrequency(120.0f);
+    const int delaySamples = static_cast<int>(0.0085 * kRate); // 408
+    std::vector<float> side(kLength + delaySamples, 0.0f);
+    for (int i = 0; i < kLength; ++i)
+        side[static_cast<size_t>(i + delaySamples)] = highPass.processSample(0, mono[static_cast<size_t>(i)]);
+
+    for (size_t i = 0; i < kLength; ++i)
+    {
+        ASSERT_NEAR(left[i] + right[i], 0.75f * (mono[i] + mono[i]), 1.0e-6f) << "sample " << i;
+        ASSERT_NEAR(left[i] - right[i], side[i], 1.0e-6f) << "sample " << i;
+    }
+}
+
+TEST(StereoSpread, AtMostOneHundredthOfAPercentIsSkippedAndLeavesTheStateWhereItWas)
+{
+    constexpr int kLength = 2000;
+    const auto a = engine_test::noiseBuffer(2, kLength);
+    const auto b = engine_test::noiseBuffer(2, kLength, 0.25f);
+
+    StereoSpread paused, continuous;
+    paused.prepare(kRate);
+    continuous.prepare(kRate);
+
+    auto processed = [](StereoSpread& spread, juce::AudioBuffer<float> block, float percent)
+    {
+        spread.process(block.getWritePointer(0), block.getWritePointer(1), block.getNumSamples(),
+                       withSpread(percent));
+        return block;
+    };
+    auto same = [](const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < x.getNumSamples(); ++i)
+                if (x.getSample(ch, i) != y.getSample(ch, i))
+                    return false;
+        return true;
+    };
+
+    processed(paused, a, 40.0f);
+    processed(continuous, a, 40.0f);
+
+    EXPECT_TRUE(same(processed(paused, b, 0.01f), b));
+    EXPECT_TRUE(same(processed(paused, b, 0.0f), b));
+    StereoSpread probe = paused;
+    EXPECT_FALSE(same(processed(probe, b, 0.0101f), b));
+
+    // The paused spread resumes exactly where it stopped.
+    EXPECT_TRUE(same(processed(paused, b, 40.0f), processed(continuous, b, 40.0f)));
+}
+} // namespace
