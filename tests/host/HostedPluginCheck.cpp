@@ -1,0 +1,207 @@
+#include "HostedPluginCheck.h"
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* name;
+    const char* defaultText; // as the plug-in formats it
+    const char* plainText;   // as a host shows a bare value, for formats that carry no value texts
+};
+
+// What every host must show for a fresh instance, in the plug-in's order.
+const ExpectedParameter kExpectedParameters[] = {
+    {"On", "On", "On"},
+    {"Input", "0 dB", "0"},
+    {"Mix", "100.0 %", "100"},
+    {"Output", "0 dB", "0"},
+    {"Waves Mode", "Medium", "Medium"},
+    {"Waves Rate", "0.40 Hz", "0.4"},
+    {"Waves Depth", "50.0 %", "50"},
+    {"Waves Feedback", "0 %", "0"},
+    {"Waves Spread", "50.0 %", "50"},
+    {"Depth", "80.0 %", "80"},
+    {"Resonance", "30.0 %", "30"},
+    {"Slope", "24 dB/oct", "24 dB/oct"},
+    {"LFO Shape", "Sine", "Sine"},
+    {"LFO Rate", "0.25 Hz", "0.25"},
+    {"LFO Depth", "50.0 %", "50"},
+    {"Reverb Mode", "Medium", "Medium"},
+    {"Pre-Delay", "0 ms", "0"},
+    {"Damp", "50.0 %", "50"},
+    {"Tone", "40.0 %", "40"},
+    {"Wet", "35.0 %", "35"},
+};
+
+/** True when a host's text shows the same value as the plug-in's text, with or without the unit. */
+bool showsSameValue(const juce::String& shown, const juce::String& pluginText)
+{
+    return shown == pluginText ||
+           (shown.containsOnly("-0123456789.") && shown.getFloatValue() == pluginText.getFloatValue());
+}
+
+std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader>(
+        wav.createReaderFor(file.createInputStream().release(), true));
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance>
+HostedPluginCheck::load(juce::AudioPluginFormatManager& formats, const juce::String& formatName,
+                        const juce::String& identifier, double sampleRate, int blockSize, juce::String& error)
+{
+    for (auto* format : formats.getFormats())
+    {
+        if (format->getName() != formatName)
+            continue;
+
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format->findAllTypesForFile(descriptions, identifier);
+        if (descriptions.isEmpty())
+        {
+            error = formatName + " found no plug-in at " + identifier;
+            return {};
+        }
+        return formats.createPluginInstance(*descriptions[0], sampleRate, blockSize, error);
+    }
+    error = "no plug-in format named " + formatName;
+    return {};
+}
+
+HostedPluginCheck::HostedPluginCheck(juce::AudioPluginInstance& pluginToCheck, ValueTexts texts)
+    : plugin(pluginToCheck), valueTexts(texts)
+{
+}
+
+void HostedPluginCheck::expect(bool condition, const juce::String& failure)
+{
+    if (!condition)
+        failures.add(failure);
+}
+
+bool HostedPluginCheck::isHostBypass(const juce::AudioProcessorParameter& parameter) const
+{
+    // Some wrappers add a bypass parameter of their own for the host; it is not one of ours.
+    return &parameter == plugin.getBypassParameter();
+}
+
+juce::AudioProcessorParameter* HostedPluginCheck::findParameter(const juce::String& name) const
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName(100) == name)
+            return parameter;
+    return nullptr;
+}
+
+void HostedPluginCheck::checkIdentity()
+{
+    expect(plugin.getName() == "Ondrel Zivirovudo Effects", "name is \"" + plugin.getName() + "\"");
+    expect(plugin.acceptsMidi(), "does not accept MIDI");
+    expect(!plugin.producesMidi(), "claims to produce MIDI");
+    expect(plugin.getLatencySamples() == 0, "latency is " + juce::String(plugin.getLatencySamples()));
+}
+
+void HostedPluginCheck::checkParameterNamesAndDefaults()
+{
+    // Hosts hide parameters that are not automatable, such as the MIDI controller stand-ins a VST3
+    // wrapper adds; a wrapper's own bypass is not one of ours either.
+    juce::Array<juce::AudioProcessorParameter*> ours;
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->isAutomatable() && !isHostBypass(*parameter))
+            ours.add(parameter);
+
+    expect(ours.size() == (int)std::size(kExpectedParameters),
+           "has " + juce::String(ours.size()) + " parameters");
+
+    for (size_t i = 0; i < std::size(kExpectedParameters); ++i)
+    {
+        const auto& expected = kExpectedParameters[i];
+        auto* parameter = valueTexts == ValueTexts::plugin ? ours[(int)i] : findParameter(expected.name);
+        if (parameter == nullptr)
+        {
+            failures.add("parameter \"" + juce::String(expected.name) + "\" is missing");
+            continue;
+        }
+        const auto name = parameter->getName(100);
+        const auto text = parameter->getCurrentValueAsText();
+        const auto* wanted = valueTexts == ValueTexts::plugin ? expected.defaultText : expected.plainText;
+        expect(name == expected.name, "parameter " + juce::String(i) + " is named \"" + name + "\"");
+        expect(text == wanted, name + " shows \"" + text + "\", expected \"" + wanted + "\"");
+    }
+}
+
+void HostedPluginCheck::checkLayouts(MonoLayout monoLayout)
+{
+    using Set = juce::AudioChannelSet;
+    auto layoutOf = [](const Set& input, const Set& output)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(input);
+        layout.outputBuses.add(output);
+        return layout;
+    };
+    if (monoLayout == MonoLayout::supported)
+        expect(plugin.checkBusesLayoutSupported(layoutOf(Set::mono(), Set::mono())), "mono layout refused");
+    expect(plugin.checkBusesLayoutSupported(layoutOf(Set::stereo(), Set::stereo())), "stereo layout refused");
+    expect(!plugin.checkBusesLayoutSupported(layoutOf(Set::mono(), Set::stereo())),
+           "mono-to-stereo accepted");
+    expect(plugin.getTotalNumInputChannels() == 2 && plugin.getTotalNumOutputChannels() == 2,
+           "default layout is not stereo");
+}
+
+void HostedPluginCheck::applySettings(const juce::StringPairArray& valueTextsByName)
+{
+    for (const auto& name : valueTextsByName.getAllKeys())
+    {
+        auto* parameter = findParameter(name);
+        if (parameter == nullptr)
+        {
+            failures.add("no parameter named \"" + name + "\"");
+            continue;
+        }
+        const auto text = valueTextsByName[name];
+        parameter->setValueNotifyingHost(parameter->getValueForText(text));
+        expect(showsSameValue(parameter->getCurrentValueAsText(), text),
+               name + " shows \"" + parameter->getCurrentValueAsText() + "\" after setting \"" + text + "\"");
+    }
+}
+
+float HostedPluginCheck::renderAndCompare(const juce::File& input, const juce::File& reference, int blockSize)
+{
+    auto in = openWav(input);
+    auto expected = openWav(reference);
+    if (in == nullptr || expected == nullptr || in->numChannels != 2 || expected->numChannels != 2 ||
+        expected->lengthInSamples != in->lengthInSamples)
+    {
+        failures.add("input and reference must be stereo WAV files of the same length");
+        return -1.0f;
+    }
+
+    plugin.setPlayConfigDetails(2, 2, in->sampleRate, blockSize);
+    plugin.prepareToPlay(in->sampleRate, blockSize);
+
+    juce::AudioBuffer<float> block(2, blockSize), wanted(2, blockSize);
+    juce::MidiBuffer midi;
+    float largestDifference = 0.0f;
+
+    for (juce::int64 position = 0; position < in->lengthInSamples; position += blockSize)
+    {
+        const auto numSamples = (int)std::min<juce::int64>(blockSize, in->lengthInSamples - position);
+        block.setSize(2, numSamples, false, false, true);
+        wanted.setSize(2, numSamples, false, false, true);
+        in->read(&block, 0, numSamples, position, true, true);
+        expected->read(&wanted, 0, numSamples, position, true, true);
+
+        plugin.processBlock(block, midi);
+        midi.clear();
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                largestDifference =
+                    std::max(largestDifference, std::abs(block.getSample(ch, i) - wanted.getSample(ch, i)));
+    }
+    plugin.releaseResources();
+    return largestDifference;
+}

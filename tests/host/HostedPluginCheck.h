@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    Checks a plug-in instance loaded through one of JUCE's plug-in formats the way a host sees it:
+    identity, parameters, layouts, and audio that must match a reference rendered in-process.
+    Failures are collected as readable lines rather than stopping at the first.
+*/
+class HostedPluginCheck
+{
+public:
+    /** Loads the plug-in through the named format; `identifier` is a bundle path (VST3) or a URI (LV2). */
+    static std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& formats,
+                                                           const juce::String& formatName,
+                                                           const juce::String& identifier, double sampleRate,
+                                                           int blockSize, juce::String& error);
+
+    /** Whether a format shows the plug-in's own value texts, or bare values in the plug-in's units
+        with the parameters in an order of its own. */
+    enum class ValueTexts
+    {
+        plugin,
+        plain
+    };
+
+    /** Whether a format can offer the mono layout at all (some declare fixed ports). */
+    enum class MonoLayout
+    {
+        supported,
+        notOffered
+    };
+
+    HostedPluginCheck(juce::AudioPluginInstance& plugin, ValueTexts valueTexts);
+
+    void checkIdentity();
+    void checkParameterNamesAndDefaults();
+    void checkLayouts(MonoLayout monoLayout);
+
+    /** Sets parameters by display name from their value texts, e.g. "Slope" = "48 dB/oct". */
+    void applySettings(const juce::StringPairArray& valueTextsByName);
+
+    /** Renders `input` in blocks of `blockSize` and compares it with `reference`; returns the largest
+        absolute difference, or a negative number when nothing could be compared. */
+    float renderAndCompare(const juce::File& input, const juce::File& reference, int blockSize);
+
+    const juce::StringArray& getFailures() const noexcept { return failures; }
+
+private:
+    juce::AudioProcessorParameter* findParameter(const juce::String& name) const;
+    bool isHostBypass(const juce::AudioProcessorParameter& parameter) const;
+    void expect(bool condition, const juce::String& failure);
+
+    juce::AudioPluginInstance& plugin;
+    const ValueTexts valueTexts;
+    juce::StringArray failures;
+};

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Loads the built VST3 and LV2 through JUCE's hosting and compares their audio with ondrel-render's,
+# at the default settings and at a set of non-default ones.
+# usage: host_check.sh HOST_CHECK RENDER DEMO_SOUND VST3_BUNDLE LV2_BUNDLE LV2_URI
+set -euo pipefail
+
+host_check=$1 render=$2 demo_sound=$3 vst3=$(realpath "$4") lv2=$(realpath "$5") uri=$6
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$demo_sound" "$work/in.wav"
+
+# The same settings, as parameter IDs and values for the renderer and as names and texts for hosts.
+render_settings=(--set depth=35 --set slope=2 --set spaceMode=4 --set preDelay=20 --set tone=-30
+                 --set wet=60 --set input=3 --set mix=80 --set wavesFeedback=70)
+host_settings=(--set "Depth=35.0 %" --set "Slope=48 dB/oct" --set "Reverb Mode=Deep" --set "Pre-Delay=20 ms"
+               --set "Tone=-30.0 %" --set "Wet=60.0 %" --set "Input=3.00 dB" --set "Mix=80.0 %"
+               --set "Waves Feedback=70.0 %")
+
+"$render" --block 512 "$work/in.wav" "$work/default.wav"
+"$render" --block 512 "${render_settings[@]}" "$work/in.wav" "$work/custom.wav"
+
+status=0
+for format in VST3 LV2; do
+    if [ "$format" = VST3 ]; then plugin=("--plugin" "$vst3"); else plugin=("--plugin" "$uri" "--search" "$(dirname "$lv2")"); fi
+    "$host_check" --format "$format" "${plugin[@]}" --input "$work/in.wav" --reference "$work/default.wav" || status=1
+    "$host_check" --format "$format" "${plugin[@]}" --input "$work/in.wav" --reference "$work/custom.wav" \
+        "${host_settings[@]}" || status=1
+done
+exit $status

@@ -1,0 +1,102 @@
+// ondrel-host-check: loads the built plug-in through JUCE's VST3 or LV2 hosting and checks what a
+// host sees and hears. Exit status 0 when every check passed, 1 when any failed, 2 on bad usage.
+//
+// usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
+//                          --input IN.wav --reference REF.wav [--block N] [--set "Name=text"]...
+
+#include "HostedPluginCheck.h"
+
+#include <iostream>
+
+namespace
+{
+struct Arguments
+{
+    juce::String format, plugin, searchFolder, input, reference;
+    juce::StringPairArray settings;
+    int blockSize = 512;
+};
+
+bool parse(int argc, char* argv[], Arguments& arguments)
+{
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const juce::String option(argv[i]), value = juce::String::fromUTF8(argv[i + 1]);
+        if (option == "--format")
+            arguments.format = value;
+        else if (option == "--plugin")
+            arguments.plugin = value;
+        else if (option == "--search")
+            arguments.searchFolder = value;
+        else if (option == "--input")
+            arguments.input = value;
+        else if (option == "--reference")
+            arguments.reference = value;
+        else if (option == "--block")
+            arguments.blockSize = value.getIntValue();
+        else if (option == "--set" && value.contains("="))
+            arguments.settings.set(value.upToFirstOccurrenceOf("=", false, false),
+                                   value.fromFirstOccurrenceOf("=", false, false));
+        else
+            return false;
+    }
+    return argc % 2 == 1 && arguments.format.isNotEmpty() && arguments.plugin.isNotEmpty() &&
+           arguments.input.isNotEmpty() && arguments.reference.isNotEmpty() && arguments.blockSize > 0;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    Arguments arguments;
+    if (!parse(argc, argv, arguments))
+    {
+        std::cerr << "usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]\n"
+                     "       --input IN.wav --reference REF.wav [--block N] [--set \"Name=text\"]...\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+
+    // JUCE's LV2 hosting ignores LV2_PATH: the bundle's folder has to be searched explicitly.
+    if (arguments.searchFolder.isNotEmpty())
+        for (auto* format : formats.getFormats())
+            if (format->getName() == arguments.format)
+                format->searchPathsForPlugins(juce::FileSearchPath(arguments.searchFolder), true, false);
+
+    juce::String error;
+    auto plugin = HostedPluginCheck::load(formats, arguments.format, arguments.plugin, 48000.0,
+                                          arguments.blockSize, error);
+    if (plugin == nullptr)
+    {
+        std::cout << arguments.format << ": FAIL: cannot load: " << error << std::endl;
+        return 1;
+    }
+
+    // LV2 ports carry bare values, and a JUCE LV2 bundle declares its stereo ports once and for all.
+    const auto isLv2 = arguments.format == "LV2";
+    HostedPluginCheck check(*plugin, isLv2 ? HostedPluginCheck::ValueTexts::plain
+                                           : HostedPluginCheck::ValueTexts::plugin);
+    check.checkIdentity();
+    check.checkParameterNamesAndDefaults();
+    check.checkLayouts(isLv2 ? HostedPluginCheck::MonoLayout::notOffered
+                             : HostedPluginCheck::MonoLayout::supported);
+    check.applySettings(arguments.settings);
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto difference = check.renderAndCompare(
+        cwd.getChildFile(arguments.input), cwd.getChildFile(arguments.reference), arguments.blockSize);
+
+    for (const auto& failure : check.getFailures())
+        std::cout << arguments.format << ": FAIL: " << failure << std::endl;
+    if (difference > 0.0f)
+        std::cout << arguments.format << ": FAIL: output differs from the in-process render by up to "
+                  << difference << std::endl;
+
+    const auto passed = check.getFailures().isEmpty() && difference == 0.0f;
+    if (passed)
+        std::cout << arguments.format << ": all host checks passed, output identical to the in-process render"
+                  << std::endl;
+    return passed ? 0 : 1;
+}
