@@ -2,6 +2,7 @@
 
 #include "ParameterFormatters.h"
 #include "ParameterIDs.h"
+#include "StateBlob.h"
 
 #include <cmath>
 
@@ -153,9 +154,11 @@ void TLOndrelUnderwaterEffectAudioProcessor::releaseResources()
     engine.reset();
 }
 
-void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
+                                                          juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    midiLearnManager.handleMidi(midi);
 
     const auto numSamples = buffer.getNumSamples();
     if (numSamples > preparedBlockSize)
@@ -273,18 +276,25 @@ void TLOndrelUnderwaterEffectAudioProcessor::changeProgramName(int, const juce::
 
 void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    if (auto xml = apvts.copyState().createXml())
+    midiLearnManager.saveToState();
+    if (const auto xml = apvts.copyState().createXml())
         copyXmlToBinary(*xml, destData);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary(data, sizeInBytes))
-        if (xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
-        {
-            apvts.replaceState(juce::ValueTree::fromXml(*xml));
-            updateParameters();
-        }
+    if (const auto restored = StateBlob::decode(data, sizeInBytes, apvts.state.getType()); restored.isValid())
+    {
+        apvts.replaceState(restored);
+        updateParameters();
+    }
+    // Also after a rejected blob, so that the bindings always match the state tree.
+    midiLearnManager.loadFromState();
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::wouldAcceptState(const void* data, int sizeInBytes) const
+{
+    return StateBlob::decode(data, sizeInBytes, apvts.state.getType()).isValid();
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilmstripRenderer.h"
+#include "MidiLearnManager.h"
 #include "OndrelUnderwaterEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,8 +41,15 @@ public:
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& newName) override;
 
+    /** Stores the parameter values, "presetIndex" and the MIDI mappings as JUCE's binary XML blob. */
     void getStateInformation(juce::MemoryBlock& destData) override;
+
+    /** Restores a blob written by getStateInformation(). A blob that is not accepted leaves the
+        parameters as they are; the MIDI mappings are reloaded from the state tree in every case. */
     void setStateInformation(const void* data, int sizeInBytes) override;
+
+    /** True when setStateInformation() would take the parameter values from this blob. */
+    bool wouldAcceptState(const void* data, int sizeInBytes) const;
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
@@ -58,6 +66,9 @@ public:
 
     /** Peak output level of the recent blocks, 0..1, for the editor's glow. */
     float getOutputLevel() const noexcept { return outputLevel.load(std::memory_order_relaxed); }
+
+    /** The controller bindings and the learn state machine, for the editor's learn overlay. */
+    MidiLearnManager& getMidiLearnManager() noexcept { return midiLearnManager; }
 
     juce::AudioProcessorValueTreeState apvts;
     FilmstripRenderer filmstripRenderer;
@@ -76,6 +87,8 @@ private:
 
     // Preallocated in prepareToPlay so that the audio thread never allocates for them.
     juce::AudioBuffer<float> dryCopy, wetCopy;
+
+    MidiLearnManager midiLearnManager{apvts};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TLOndrelUnderwaterEffectAudioProcessor)
 };

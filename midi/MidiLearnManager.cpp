@@ -1,0 +1,226 @@
+#include "MidiLearnManager.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::Identifier kMappingsType{"MIDI_MAPPINGS"};
+const juce::Identifier kMapType{"MAP"};
+const juce::Identifier kCCProperty{"cc"};
+const juce::Identifier kChannelProperty{"ch"};
+const juce::Identifier kParamProperty{"param"};
+
+struct ControllerChange
+{
+    int channelIndex; // 0-based
+    int controller;
+    int value;
+};
+
+/** Hosts may pass raw bytes through: only a complete controller message whose data bytes are
+    7-bit counts, so that a value can never leave the 0..1 range of a parameter. */
+bool readControllerChange(const juce::MidiMessageMetadata& event, ControllerChange& change) noexcept
+{
+    if (event.numBytes < 3 || (event.data[0] & 0xF0) != 0xB0)
+        return false;
+    if (event.data[1] > 0x7F || event.data[2] > 0x7F)
+        return false;
+
+    change = {event.data[0] & 0x0F, event.data[1], event.data[2]};
+    return true;
+}
+
+bool isBindable(const MidiLearnManager::Mapping& mapping)
+{
+    return mapping.ch >= 1 && mapping.ch <= MidiLearnManager::numChannels && mapping.cc >= 0 &&
+           mapping.cc < MidiLearnManager::numControllers;
+}
+} // namespace
+
+MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree) : apvts(parameterTree)
+{
+    for (auto& row : atomicTable)
+        for (auto& entry : row)
+            entry.store(nullptr, std::memory_order_relaxed);
+
+    startTimer(timerIntervalMs);
+}
+
+MidiLearnManager::~MidiLearnManager()
+{
+    stopTimer();
+}
+
+void MidiLearnManager::timerCallback()
+{
+    drainFifo();
+    completeCapture();
+}
+
+void MidiLearnManager::drainFifo()
+{
+    const auto ready = fifo.read(fifo.getNumReady());
+    ready.forEach(
+        [this](int index)
+        {
+            const auto& change = fifoEntries[static_cast<size_t>(index)];
+            if (change.parameter == nullptr)
+                return;
+            // No gesture: a controller has no notion of grabbing and releasing a control.
+            change.parameter->setValue(change.value);
+            change.parameter->sendValueChangedMessageToListeners(change.value);
+        });
+}
+
+void MidiLearnManager::completeCapture()
+{
+    if (learnState != WaitingForMidi || !captured.load(std::memory_order_acquire))
+        return;
+
+    learnedCC = capturedCC.load(std::memory_order_relaxed);
+    learnedChannel = capturedChannel.load(std::memory_order_relaxed);
+    captured.store(false, std::memory_order_release);
+    setLearnState(WaitingForControl);
+    notifyStateChanged();
+}
+
+void MidiLearnManager::startLearning()
+{
+    captured.store(false, std::memory_order_release);
+    learnedCC = -1;
+    learnedChannel = -1;
+    setLearnState(WaitingForMidi);
+    notifyStateChanged();
+}
+
+void MidiLearnManager::bindLearnedController(const juce::String& parameterID)
+{
+    if (parameterID.isEmpty() || learnState != WaitingForControl || learnedCC < 0)
+        return;
+
+    // One controller drives at most one parameter and a parameter answers to at most one
+    // controller: the newest binding replaces both kinds of conflict.
+    const auto conflicts = [this, &parameterID](const Mapping& m)
+    { return (m.cc == learnedCC && m.ch == learnedChannel) || m.param == parameterID; };
+    mappings.erase(std::remove_if(mappings.begin(), mappings.end(), conflicts), mappings.end());
+    mappings.push_back({learnedCC, learnedChannel, parameterID});
+    lastMappedParam = parameterID;
+
+    rebuildAtomicTable();
+    saveToState();
+    setLearnState(Mapped);
+    notifyStateChanged();
+}
+
+void MidiLearnManager::finishLearning()
+{
+    captured.store(false, std::memory_order_release);
+    setLearnState(Idle);
+    notifyStateChanged();
+}
+
+void MidiLearnManager::clearAllMappings()
+{
+    mappings.clear();
+    rebuildAtomicTable();
+    saveToState();
+}
+
+void MidiLearnManager::rebuildAtomicTable()
+{
+    // Cleared and refilled without a lock: a controller arriving meanwhile may find its slot
+    // empty and be ignored, which is harmless.
+    for (auto& row : atomicTable)
+        for (auto& entry : row)
+            entry.store(nullptr, std::memory_order_release);
+
+    for (const auto& mapping : mappings)
+        if (isBindable(mapping))
+            if (auto* parameter = apvts.getParameter(mapping.param))
+                atomicTable[static_cast<size_t>(mapping.ch - 1)][static_cast<size_t>(mapping.cc)].store(
+                    parameter, std::memory_order_release);
+}
+
+void MidiLearnManager::saveToState()
+{
+    auto& state = apvts.state;
+    for (auto i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild(i).hasType(kMappingsType))
+            state.removeChild(i, nullptr);
+
+    juce::ValueTree list(kMappingsType);
+    for (const auto& mapping : mappings)
+        list.appendChild(juce::ValueTree(kMapType, {{kCCProperty, mapping.cc},
+                                                    {kChannelProperty, mapping.ch},
+                                                    {kParamProperty, mapping.param}}),
+                         nullptr);
+    state.appendChild(list, nullptr);
+}
+
+void MidiLearnManager::loadFromState()
+{
+    mappings.clear();
+    for (const auto& child : apvts.state.getChildWithName(kMappingsType))
+        mappings.push_back({static_cast<int>(child.getProperty(kCCProperty, -1)),
+                            static_cast<int>(child.getProperty(kChannelProperty, -1)),
+                            child.getProperty(kParamProperty, juce::String()).toString()});
+    rebuildAtomicTable();
+}
+
+void MidiLearnManager::handleMidi(const juce::MidiBuffer& midi) noexcept
+{
+    if (audioLearnState.load(std::memory_order_acquire) == WaitingForMidi)
+        captureFirstController(midi);
+    else
+        queueBoundControllers(midi);
+}
+
+void MidiLearnManager::captureFirstController(const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto event : midi)
+    {
+        ControllerChange change;
+        if (!readControllerChange(event, change))
+            continue;
+        if (captured.load(std::memory_order_acquire))
+            return;
+
+        capturedCC.store(change.controller, std::memory_order_relaxed);
+        capturedChannel.store(change.channelIndex + 1, std::memory_order_relaxed);
+        captured.store(true, std::memory_order_release);
+        return;
+    }
+}
+
+void MidiLearnManager::queueBoundControllers(const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto event : midi)
+    {
+        ControllerChange change;
+        if (!readControllerChange(event, change))
+            continue;
+
+        auto* parameter =
+            atomicTable[static_cast<size_t>(change.channelIndex)][static_cast<size_t>(change.controller)]
+                .load(std::memory_order_acquire);
+        if (parameter == nullptr)
+            continue;
+
+        // A full FIFO drops the change: the timer will catch up with the next ones.
+        const auto slot = fifo.write(1);
+        if (slot.blockSize1 == 1)
+            fifoEntries[static_cast<size_t>(slot.startIndex1)] = {parameter, change.value / 127.0f};
+    }
+}
+
+void MidiLearnManager::setLearnState(LearnState newState)
+{
+    learnState = newState;
+    audioLearnState.store(newState, std::memory_order_release);
+}
+
+void MidiLearnManager::notifyStateChanged()
+{
+    if (onStateChanged)
+        onStateChanged();
+}

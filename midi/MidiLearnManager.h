@@ -1,0 +1,127 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+/**
+    Binds MIDI continuous controllers to parameters and drives the parameters from them.
+
+    The audio thread only reads a lock-free lookup table and posts value changes into a lock-free
+    single-producer single-consumer FIFO; a 16 ms timer on the message thread applies those values
+    to the parameters and completes a pending learn capture. The bindings are stored as a
+    "MIDI_MAPPINGS" child of the parameter tree's state so that they travel with the host's saved
+    state, and they survive preset changes because presets only set parameter values.
+
+    Every function except handleMidi() belongs to the message thread.
+*/
+class MidiLearnManager : public juce::Timer
+{
+public:
+    /** One binding of a controller on a channel to a parameter. Invalid fields make it inert. */
+    struct Mapping
+    {
+        int cc = -1;        /**< controller number, valid 0..127 */
+        int ch = -1;        /**< MIDI channel, 1-based, valid 1..16 */
+        juce::String param; /**< parameter ID */
+
+        bool operator==(const Mapping& other) const
+        {
+            return cc == other.cc && ch == other.ch && param == other.param;
+        }
+    };
+
+    /** The learn state machine; the numbers are shared by the message and audio threads. */
+    enum LearnState
+    {
+        Idle = 0,              /**< controllers drive their bound parameters */
+        WaitingForMidi = 1,    /**< the next controller message is captured */
+        WaitingForControl = 2, /**< a controller was captured; a click on a control binds it */
+        Mapped = 3             /**< a binding was just made and is being confirmed */
+    };
+
+    static constexpr int numChannels = 16;
+    static constexpr int numControllers = 128;
+    static constexpr int fifoCapacity = 512;
+    static constexpr int timerIntervalMs = 16;
+
+    /** Starts the timer; the tree must outlive the manager. */
+    explicit MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree);
+    ~MidiLearnManager() override;
+
+    /** Called on the message thread after every change of the learn state. */
+    std::function<void()> onStateChanged;
+
+    /** Applies the queued controller values to their parameters, then moves a capture made
+        while waiting for MIDI on to WaitingForControl. */
+    void timerCallback() override;
+
+    /** Waits for the next controller message; restarts and drops any pending capture. */
+    void startLearning();
+
+    /** Binds the captured controller to `parameterID`, replacing any binding of the same controller
+        or the same parameter. Ignored unless a controller was captured and the ID is non-empty. */
+    void bindLearnedController(const juce::String& parameterID);
+
+    /** Ends learning (OK or Cancel); the bindings stay as they are. */
+    void finishLearning();
+
+    /** Removes every binding and stores the empty list in the state. */
+    void clearAllMappings();
+
+    /** Recomputes the audio thread's lookup table from the binding list. */
+    void rebuildAtomicTable();
+
+    /** Writes the binding list into the state tree as its last child, "MIDI_MAPPINGS". */
+    void saveToState();
+
+    /** Replaces the binding list with the "MIDI_MAPPINGS" child of the current state tree (empty
+        when there is none), without validating it, then rebuilds the lookup table. */
+    void loadFromState();
+
+    /** Audio thread: captures the first controller while waiting for MIDI, otherwise queues the
+        values of bound controllers. Never allocates, locks or changes the buffer. */
+    void handleMidi(const juce::MidiBuffer& midi) noexcept;
+
+    LearnState getLearnState() const noexcept { return learnState; }
+    const std::vector<Mapping>& getMappings() const noexcept { return mappings; }
+    const juce::String& getLastMappedParam() const noexcept { return lastMappedParam; }
+    int getLearnedCC() const noexcept { return learnedCC; }
+    int getLearnedChannel() const noexcept { return learnedChannel; }
+
+private:
+    struct PendingChange
+    {
+        juce::AudioProcessorParameter* parameter = nullptr;
+        float value = 0.0f;
+    };
+
+    void setLearnState(LearnState newState);
+    void notifyStateChanged();
+    void drainFifo();
+    void completeCapture();
+    void captureFirstController(const juce::MidiBuffer& midi) noexcept;
+    void queueBoundControllers(const juce::MidiBuffer& midi) noexcept;
+
+    juce::AudioProcessorValueTreeState& apvts;
+    std::vector<Mapping> mappings;
+
+    std::array<std::array<std::atomic<juce::AudioProcessorParameter*>, numControllers>, numChannels>
+        atomicTable;
+    juce::AbstractFifo fifo{fifoCapacity};
+    std::array<PendingChange, fifoCapacity> fifoEntries;
+
+    // Written by the audio thread while `captured` is false, read by the timer once it is true.
+    std::atomic<bool> captured{false};
+    std::atomic<int> capturedCC{-1}, capturedChannel{-1};
+    std::atomic<int> audioLearnState{Idle};
+
+    LearnState learnState = Idle;
+    juce::String lastMappedParam;
+    int learnedCC = -1, learnedChannel = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MidiLearnManager)
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/**
+    Reads the host state blob: the binary XML form written by
+    juce::AudioProcessor::copyXmlToBinary (magic 0x21324356 and the text length, little-endian,
+    then the UTF-8 XML text and a zero byte).
+
+    The blob comes from the host's project file and may hold any bytes, so the text is checked
+    before JUCE's recursive XML parser sees it. A state written by the plug-in holds about 45
+    elements in under 2 KiB; the limits leave ample room for that and refuse what only a crafted
+    blob can contain: nesting deep enough to exhaust the stack, entity definitions that expand
+    without end, or so many attributes that the next save takes minutes.
+*/
+class StateBlob
+{
+public:
+    static constexpr juce::uint32 magic = 0x21324356;
+    static constexpr int headerBytes = 8;
+    static constexpr int maxTextBytes = 64 * 1024;
+    /** Every element starts with '<', so bounding the tags (opening, closing, declaration and
+        comment alike) bounds the element count and with it the nesting depth. */
+    static constexpr int maxTags = 256;
+
+    /** The state tree held by the blob, or an invalid tree when the blob is refused: a bad
+        header, a text that is too large, not XML or declares a DTD, or a root element whose tag
+        is not `rootType` (compared without regard to case). A "value" property that reads as
+        NaN is dropped, so that the parameter falls back to its default instead of reaching the
+        engine as NaN (JUCE limits every other value to its parameter's range). */
+    static juce::ValueTree decode(const void* data, int sizeInBytes, const juce::Identifier& rootType);
+
+private:
+    static juce::String readText(const void* data, int sizeInBytes);
+    static bool isSafeToParse(const juce::String& text);
+    static void dropUndefinedValues(juce::ValueTree& state);
+};

@@ -1,0 +1,315 @@
+#include "MidiLearnTestSupport.h"
+#include "ParameterIDs.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using Mapping = MidiLearnManager::Mapping;
+using Mappings = std::vector<Mapping>;
+
+class MidiLearn : public ::testing::Test
+{
+protected:
+    MidiLearn()
+    {
+        manager.onStateChanged = [this] { notifiedStates.push_back(manager.getLearnState()); };
+    }
+
+    float valueOf(const juce::String& id) const { return processor.apvts.getRawParameterValue(id)->load(); }
+
+    /** A block carrying the messages reaches the manager, then the next timer tick runs. */
+    void receive(const juce::MidiBuffer& midi)
+    {
+        manager.handleMidi(midi);
+        manager.timerCallback();
+    }
+
+    void loadMappingsXml(const juce::String& xmlText)
+    {
+        auto& state = processor.apvts.state;
+        state.removeChild(state.getChildWithName("MIDI_MAPPINGS"), nullptr);
+        state.appendChild(juce::ValueTree::fromXml(xmlText), nullptr);
+        manager.loadFromState();
+    }
+
+    juce::String savedMappingsXml()
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation(blob);
+        const auto xml =
+            juce::AudioProcessor::getXmlFromBinary(blob.getData(), static_cast<int>(blob.getSize()));
+        return xml->getChildByName("MIDI_MAPPINGS")
+            ->toString(juce::XmlElement::TextFormat().withoutHeader().singleLine());
+    }
+
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    MidiLearnManager& manager = processor.getMidiLearnManager();
+    std::vector<MidiLearnManager::LearnState> notifiedStates;
+};
+} // namespace
+
+TEST_F(MidiLearn, StartsIdleWithoutMappingsAndItsTimerRunsEvery16Milliseconds)
+{
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Idle);
+    EXPECT_TRUE(manager.getMappings().empty());
+    EXPECT_EQ(manager.getLearnedCC(), -1);
+    EXPECT_EQ(manager.getLearnedChannel(), -1);
+    EXPECT_TRUE(manager.isTimerRunning());
+    EXPECT_EQ(manager.getTimerInterval(), 16);
+}
+
+TEST_F(MidiLearn, ControllerValueMapsOntoTheNormalisedRange)
+{
+    // Records what the host is told, before the parameter snaps the value to its interval.
+    struct HostView : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float newValue) override { values.push_back(newValue); }
+        void parameterGestureChanged(int, bool) override {}
+        std::vector<float> values;
+    } host;
+    auto& mix = *processor.apvts.getParameter(mixID);
+    mix.addListener(&host);
+    learnController(manager, 1, 74, mixID);
+
+    receive(controllerBuffer({{1, 74, 127}, {1, 74, 0}, {1, 74, 64}}));
+
+    mix.removeListener(&host);
+    EXPECT_EQ(host.values, std::vector<float>({1.0f, 0.0f, 64.0f / 127.0f}));
+    EXPECT_NEAR(valueOf(mixID), 50.39f, 0.005f);
+}
+
+TEST_F(MidiLearn, ControllerReachesItsParameterAndTheEngineAtTheNextTimerTick)
+{
+    learnController(manager, 5, 20, depthID);
+
+    manager.handleMidi(controllerBuffer({{5, 20, 0}}));
+    EXPECT_FLOAT_EQ(valueOf(depthID), 80.0f) << "applied only by the timer, on the message thread";
+
+    manager.timerCallback();
+    EXPECT_FLOAT_EQ(valueOf(depthID), 0.0f);
+    EXPECT_FLOAT_EQ(processor.getEngineSettings().cutoffHz, 14000.0f);
+}
+
+TEST_F(MidiLearn, ProcessBlockHandsItsMidiToTheManagerAndLeavesTheBufferAlone)
+{
+    learnController(manager, 1, 7, wetID);
+    processor.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> audio(2, 64);
+    audio.clear();
+    auto midi = controllerBuffer({{1, 7, 127}});
+
+    processor.processBlock(audio, midi);
+    manager.timerCallback();
+
+    EXPECT_FLOAT_EQ(valueOf(wetID), 100.0f);
+    EXPECT_EQ(midi.getNumEvents(), 1);
+}
+
+TEST_F(MidiLearn, LearningWalksThroughItsStatesAndNotifiesEachChange)
+{
+    manager.startLearning();
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForMidi);
+
+    manager.timerCallback();
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForMidi) << "nothing captured yet";
+
+    manager.bindLearnedController(depthID);
+    EXPECT_TRUE(manager.getMappings().empty()) << "no controller to bind yet";
+
+    receive(controllerBuffer({{3, 74, 90}}));
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForControl);
+    EXPECT_EQ(manager.getLearnedCC(), 74);
+    EXPECT_EQ(manager.getLearnedChannel(), 3);
+
+    manager.bindLearnedController({});
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForControl) << "a click on no control";
+
+    manager.bindLearnedController(depthID);
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Mapped);
+    EXPECT_EQ(manager.getLastMappedParam(), depthID);
+    EXPECT_EQ(manager.getMappings(), Mappings({{74, 3, depthID}}));
+
+    manager.finishLearning();
+    const std::vector<MidiLearnManager::LearnState> expected = {
+        MidiLearnManager::WaitingForMidi, MidiLearnManager::WaitingForControl, MidiLearnManager::Mapped,
+        MidiLearnManager::Idle};
+    EXPECT_EQ(notifiedStates, expected);
+}
+
+TEST_F(MidiLearn, WhileWaitingForMidiOnlyTheFirstControllerIsCapturedAndNothingChanges)
+{
+    learnController(manager, 1, 74, wetID);
+    manager.startLearning();
+
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 0);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 127), 1);
+    midi.addEvent(juce::MidiMessage::controllerEvent(2, 10, 5), 2);
+    manager.handleMidi(midi);
+    manager.handleMidi(controllerBuffer({{4, 11, 0}}));
+    manager.timerCallback();
+
+    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+    EXPECT_EQ(manager.getLearnedCC(), 74);
+    EXPECT_EQ(manager.getLearnedChannel(), 1);
+}
+
+TEST_F(MidiLearn, StartingAgainDiscardsAPendingCapture)
+{
+    manager.startLearning();
+    manager.handleMidi(controllerBuffer({{1, 74, 0}}));
+    manager.startLearning();
+    manager.timerCallback();
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForMidi);
+
+    receive(controllerBuffer({{2, 10, 0}}));
+    EXPECT_EQ(manager.getLearnedCC(), 10);
+    EXPECT_EQ(manager.getLearnedChannel(), 2);
+}
+
+TEST_F(MidiLearn, CancellingLeavesTheBindingsAsTheyWere)
+{
+    learnController(manager, 1, 74, wetID);
+    const auto before = manager.getMappings();
+
+    manager.startLearning();
+    receive(controllerBuffer({{1, 10, 0}}));
+    manager.finishLearning();
+
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Idle);
+    EXPECT_EQ(manager.getMappings(), before);
+}
+
+TEST_F(MidiLearn, NewestBindingWinsForBothTheControllerAndTheParameter)
+{
+    learnController(manager, 1, 10, depthID);
+    learnController(manager, 2, 74, mixID); // same controller number, other channel: kept
+    learnController(manager, 1, 74, depthID);
+    EXPECT_EQ(manager.getMappings(), Mappings({{74, 2, mixID}, {74, 1, depthID}}))
+        << "depth answers to one controller only";
+
+    learnController(manager, 1, 74, wetID);
+    EXPECT_EQ(manager.getMappings(), Mappings({{74, 2, mixID}, {74, 1, wetID}}))
+        << "a controller drives one parameter only";
+
+    receive(controllerBuffer({{1, 10, 0}, {1, 74, 0}}));
+    EXPECT_FLOAT_EQ(valueOf(depthID), 80.0f);
+    EXPECT_FLOAT_EQ(valueOf(wetID), 0.0f);
+}
+
+TEST_F(MidiLearn, ControllerOnAnotherChannelDoesNotDriveTheBinding)
+{
+    learnController(manager, 1, 74, wetID);
+    receive(controllerBuffer({{2, 74, 127}, {16, 74, 127}}));
+    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+}
+
+TEST_F(MidiLearn, FullFifoDropsFurtherChangesSilently)
+{
+    learnController(manager, 1, 1, mixID);
+    learnController(manager, 1, 2, wetID);
+
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 511; ++i)
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, i % 2 == 0 ? 127 : 0), i);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 0), 511); // no room left
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 2, 0), 512); // nor for another parameter
+    receive(midi);
+
+    EXPECT_FLOAT_EQ(valueOf(mixID), 100.0f) << "the 511th change, the last one queued";
+    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+
+    receive(controllerBuffer({{1, 2, 0}}));
+    EXPECT_FLOAT_EQ(valueOf(wetID), 0.0f) << "the drained queue takes changes again";
+}
+
+TEST_F(MidiLearn, IncompleteOrMalformedControllerMessagesAreIgnored)
+{
+    learnController(manager, 1, 74, wetID);
+
+    // Hosts may forward raw bytes; a data byte above 127 would push the value past 1.
+    const juce::uint8 truncated[] = {0xB0, 74};
+    const juce::uint8 valueTooHigh[] = {0xB0, 74, 0xFF};
+    const juce::uint8 controllerTooHigh[] = {0xB0, 0xCA, 0x7F};
+    juce::MidiBuffer midi;
+    midi.addEvent(truncated, sizeof(truncated), 0);
+    midi.addEvent(valueTooHigh, sizeof(valueTooHigh), 1);
+    midi.addEvent(controllerTooHigh, sizeof(controllerTooHigh), 2);
+    receive(midi);
+    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+
+    manager.startLearning();
+    receive(midi);
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForMidi);
+}
+
+TEST_F(MidiLearn, InvalidMappingsLoadUnvalidatedAndStayInert)
+{
+    loadMappingsXml("<MIDI_MAPPINGS>"
+                    "<MAP cc=\"74\" param=\"wet\"/>"
+                    "<MAP cc=\"75\" ch=\"1\" param=\"noSuchParameter\"/>"
+                    "<MAP cc=\"200\" ch=\"1\" param=\"mix\"/>"
+                    "<MAP cc=\"76\" ch=\"17\" param=\"depth\"/>"
+                    "<OTHER cc=\"77\" ch=\"1\" param=\"damp\"/>"
+                    "</MIDI_MAPPINGS>");
+
+    EXPECT_EQ(manager.getMappings(), Mappings({{74, -1, wetID},
+                                               {75, 1, "noSuchParameter"},
+                                               {200, 1, mixID},
+                                               {76, 17, depthID},
+                                               {77, 1, dampID}}));
+
+    juce::MidiBuffer midi;
+    for (int ch = 1; ch <= 16; ++ch)
+        for (int cc = 74; cc <= 76; ++cc)
+            midi.addEvent(juce::MidiMessage::controllerEvent(ch, cc, 0), 0);
+    receive(midi);
+    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+    EXPECT_FLOAT_EQ(valueOf(mixID), 100.0f);
+    EXPECT_FLOAT_EQ(valueOf(depthID), 80.0f);
+
+    receive(controllerBuffer({{1, 77, 0}}));
+    EXPECT_FLOAT_EQ(valueOf(dampID), 0.0f) << "any child of MIDI_MAPPINGS counts as a mapping";
+}
+
+TEST_F(MidiLearn, LaterOfTwoMappingsForOneSlotWins)
+{
+    loadMappingsXml(
+        "<MIDI_MAPPINGS><MAP cc=\"1\" ch=\"1\" param=\"wet\"/><MAP cc=\"1\" ch=\"1\" param=\"mix\"/>"
+        "</MIDI_MAPPINGS>");
+    receive(controllerBuffer({{1, 1, 0}}));
+    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+    EXPECT_FLOAT_EQ(valueOf(mixID), 0.0f);
+}
+
+TEST_F(MidiLearn, ClearingAllThenSavingGivesAnEmptyMappingsElement)
+{
+    learnController(manager, 1, 74, wetID);
+    manager.startLearning();
+    manager.clearAllMappings();
+
+    EXPECT_TRUE(manager.getMappings().empty());
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForMidi) << "the learn state is not touched";
+    EXPECT_EQ(savedMappingsXml(), "<MIDI_MAPPINGS/>");
+
+    manager.finishLearning();
+    receive(controllerBuffer({{1, 74, 0}}));
+    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+}
+
+TEST_F(MidiLearn, EveryBindingIsWrittenIntoTheStateAtOnce)
+{
+    learnController(manager, 16, 127, toneID);
+    learnController(manager, 1, 0, onID);
+    const auto mappings = processor.apvts.state.getChildWithName("MIDI_MAPPINGS");
+    ASSERT_TRUE(mappings.isValid());
+    EXPECT_EQ(mappings.getNumChildren(), 2);
+    EXPECT_EQ(processor.apvts.state.getChild(processor.apvts.state.getNumChildren() - 1), mappings);
+    EXPECT_EQ(savedMappingsXml(),
+              "<MIDI_MAPPINGS><MAP cc=\"127\" ch=\"16\" param=\"tone\"/><MAP cc=\"0\" ch=\"1\" param=\"on\"/>"
+              "</MIDI_MAPPINGS>");
+}

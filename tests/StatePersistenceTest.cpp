@@ -1,0 +1,293 @@
+#include "MidiLearnTestSupport.h"
+#include "ParameterIDs.h"
+#include "PluginProcessor.h"
+#include "StateBlob.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct ParameterValue
+{
+    const juce::String& id;
+    float value;
+};
+
+// Every parameter away from its default, on its interval grid.
+const ParameterValue kNonDefaultValues[] = {
+    {onID, 0.0f},           {inputID, -6.5f},    {mixID, 75.25f},        {outputID, 3.0f},
+    {wavesModeID, 1.0f},    {wavesRateID, 2.5f}, {wavesDepthID, 12.34f}, {wavesFeedbackID, 40.0f},
+    {wavesSpreadID, 90.0f}, {depthID, 33.0f},    {resonanceID, 77.0f},   {slopeID, 2.0f},
+    {lfoShapeID, 4.0f},     {lfoRateID, 7.125f}, {lfoDepthID, 5.0f},     {spaceModeID, 4.0f},
+    {preDelayID, 120.5f},   {dampID, 10.0f},     {toneID, -55.5f},       {wetID, 62.0f},
+};
+
+const juce::Identifier kPresetIndex{"presetIndex"};
+
+class StatePersistence : public ::testing::Test
+{
+protected:
+    using Processor = TLOndrelUnderwaterEffectAudioProcessor;
+
+    static void set(Processor& p, const juce::String& id, float value)
+    {
+        auto* parameter = p.apvts.getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    }
+
+    static float valueOf(const Processor& p, const juce::String& id)
+    {
+        return p.apvts.getRawParameterValue(id)->load();
+    }
+
+    static juce::MemoryBlock save(Processor& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation(blob);
+        return blob;
+    }
+
+    static void restore(Processor& p, const juce::MemoryBlock& blob)
+    {
+        p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    }
+
+    static juce::String xmlTextOf(const juce::MemoryBlock& blob)
+    {
+        return juce::String::fromUTF8(static_cast<const char*>(blob.getData()) + StateBlob::headerBytes,
+                                      static_cast<int>(blob.getSize()) - StateBlob::headerBytes - 1);
+    }
+
+    /** A blob with the given header fields and text, as copyXmlToBinary lays it out. */
+    static juce::MemoryBlock rawBlob(juce::uint32 magic, juce::uint32 length, const juce::String& text)
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out(blob, false);
+        out.writeInt(static_cast<int>(magic));
+        out.writeInt(static_cast<int>(length));
+        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte(0);
+        return blob;
+    }
+
+    static juce::MemoryBlock blobOf(const juce::String& xmlText)
+    {
+        return rawBlob(StateBlob::magic, static_cast<juce::uint32>(xmlText.getNumBytesAsUTF8()), xmlText);
+    }
+
+    static std::vector<juce::String> childTypes(const juce::String& xmlText)
+    {
+        std::vector<juce::String> types;
+        if (const auto xml = juce::parseXML(xmlText))
+            for (auto* child : xml->getChildIterator())
+                types.push_back(child->getTagName() + " " + child->getStringAttribute("id"));
+        return types;
+    }
+
+    Processor processor;
+    MidiLearnManager& midi = processor.getMidiLearnManager();
+};
+} // namespace
+
+TEST_F(StatePersistence, RestoringIntoAFreshInstanceReproducesValuesPresetIndexAndMappings)
+{
+    for (const auto& p : kNonDefaultValues)
+        set(processor, p.id, p.value);
+    processor.apvts.state.setProperty(kPresetIndex, 17, nullptr);
+    learnController(midi, 1, 74, depthID);
+    learnController(midi, 3, 10, wetID);
+
+    Processor fresh;
+    restore(fresh, save(processor));
+
+    for (const auto& p : kNonDefaultValues)
+        EXPECT_FLOAT_EQ(valueOf(fresh, p.id), valueOf(processor, p.id)) << p.id;
+    EXPECT_EQ(static_cast<int>(fresh.apvts.state[kPresetIndex]), 17);
+    EXPECT_EQ(fresh.getMidiLearnManager().getMappings(), midi.getMappings());
+    EXPECT_FLOAT_EQ(fresh.getEngineSettings().wet, 62.0f);
+
+    // The restored bindings drive their parameters, so the lookup table was rebuilt too.
+    fresh.getMidiLearnManager().handleMidi(controllerBuffer({{3, 10, 127}}));
+    fresh.getMidiLearnManager().timerCallback();
+    EXPECT_FLOAT_EQ(valueOf(fresh, wetID), 100.0f);
+}
+
+TEST_F(StatePersistence, BlobIsJuceBinaryXmlOnOneLineWithTheMappingsLast)
+{
+    processor.apvts.state.setProperty(kPresetIndex, 4, nullptr);
+    learnController(midi, 1, 74, depthID);
+    const auto blob = save(processor);
+    const auto* bytes = static_cast<const juce::uint8*>(blob.getData());
+
+    ASSERT_GT(blob.getSize(), 9u);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes), StateBlob::magic);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), blob.getSize() - 9);
+    EXPECT_EQ(bytes[blob.getSize() - 1], 0);
+
+    const auto text = xmlTextOf(blob);
+    EXPECT_FALSE(text.containsAnyOf("\r\n"));
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS presetIndex=\"4\">"))
+        << text;
+    EXPECT_TRUE(text.contains("<PARAM id=\"wet\" value=\"35.0\"/>")) << text;
+    EXPECT_TRUE(text.endsWith(
+        "<MIDI_MAPPINGS><MAP cc=\"74\" ch=\"1\" param=\"depth\"/></MIDI_MAPPINGS></PARAMETERS>"))
+        << text;
+}
+
+TEST_F(StatePersistence, FreshTreeHasNoPresetIndexAndListsParamsInByteOrderOfTheirIDs)
+{
+    const auto text = xmlTextOf(save(processor));
+    EXPECT_FALSE(text.contains("presetIndex"));
+
+    const std::vector<juce::String> expected = {
+        "PARAM damp",          "PARAM depth",     "PARAM input",     "PARAM lfoDepth",    "PARAM lfoRate",
+        "PARAM lfoShape",      "PARAM mix",       "PARAM on",        "PARAM output",      "PARAM preDelay",
+        "PARAM resonance",     "PARAM slope",     "PARAM spaceMode", "PARAM tone",        "PARAM wavesDepth",
+        "PARAM wavesFeedback", "PARAM wavesMode", "PARAM wavesRate", "PARAM wavesSpread", "PARAM wet",
+        "MIDI_MAPPINGS ",
+    };
+    EXPECT_EQ(childTypes(text), expected);
+}
+
+TEST_F(StatePersistence, RestoredTreeKeepsItsStoredOrderAndGetsTheMappingsAppendedLast)
+{
+    restore(processor, blobOf("<PARAMETERS><MIDI_MAPPINGS/><PARAM id=\"wet\" value=\"20\"/>"
+                              "<PARAM id=\"mix\" value=\"50\"/></PARAMETERS>"));
+
+    const auto types = childTypes(xmlTextOf(save(processor)));
+    ASSERT_EQ(types.size(), 21u);
+    EXPECT_EQ(types[0], "PARAM wet");
+    EXPECT_EQ(types[1], "PARAM mix");
+    EXPECT_EQ(types.back(), "MIDI_MAPPINGS ");
+}
+
+TEST_F(StatePersistence, SavingTwiceWithoutChangesGivesIdenticalBlobs)
+{
+    set(processor, wetID, 50.0f);
+    learnController(midi, 2, 1, mixID);
+    EXPECT_EQ(save(processor), save(processor));
+}
+
+TEST_F(StatePersistence, LowerCaseRootIsAccepted)
+{
+    restore(processor, blobOf("<parameters presetIndex=\"3\"><PARAM id=\"wet\" value=\"20\"/></parameters>"));
+    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 20.0f);
+    EXPECT_EQ(static_cast<int>(processor.apvts.state[kPresetIndex]), 3);
+}
+
+TEST_F(StatePersistence, MissingParamTakesItsDefaultAndOutOfRangeValuesAreLimited)
+{
+    set(processor, wetID, 70.0f);
+    set(processor, mixID, 30.0f);
+    restore(processor, blobOf("<PARAMETERS><PARAM id=\"preDelay\" value=\"900\"/>"
+                              "<PARAM id=\"tone\" value=\"-1e30\"/></PARAMETERS>"));
+
+    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 35.0f);
+    EXPECT_FLOAT_EQ(valueOf(processor, mixID), 100.0f);
+    EXPECT_FLOAT_EQ(valueOf(processor, preDelayID), 250.0f);
+    EXPECT_FLOAT_EQ(valueOf(processor, toneID), -100.0f);
+}
+
+TEST_F(StatePersistence, ValueThatIsNotANumberFallsBackToTheDefault)
+{
+    set(processor, wetID, 70.0f);
+    restore(processor,
+            blobOf("<PARAMETERS><PARAM id=\"wet\" value=\"nan\"/><PARAM id=\"mix\" value=\"-NaN\"/>"
+                   "</PARAMETERS>"));
+
+    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 35.0f);
+    EXPECT_FLOAT_EQ(valueOf(processor, mixID), 100.0f);
+    EXPECT_FLOAT_EQ(processor.getEngineSettings().wet, 35.0f);
+}
+
+TEST_F(StatePersistence, TreeWithoutMappingsLeavesNoMappings)
+{
+    learnController(midi, 1, 74, depthID);
+    restore(processor, blobOf("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>"));
+    EXPECT_TRUE(midi.getMappings().empty());
+}
+
+TEST_F(StatePersistence, LengthBeyondTheDataUsesTheBytesPresent)
+{
+    auto blob = save(processor);
+    const auto longer = static_cast<juce::uint32>(blob.getSize()) * 4;
+    std::memcpy(static_cast<char*>(blob.getData()) + 4, &longer, 4);
+    set(processor, wetID, 70.0f);
+
+    EXPECT_TRUE(processor.wouldAcceptState(blob.getData(), static_cast<int>(blob.getSize())));
+    restore(processor, blob);
+    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 35.0f);
+}
+
+TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTree)
+{
+    const juce::String validText = "<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>";
+    const auto length = static_cast<juce::uint32>(validText.getNumBytesAsUTF8());
+    const auto valid = blobOf(validText);
+
+    juce::String deep = "<PARAMETERS>";
+    for (int i = 0; i < StateBlob::maxTags; ++i)
+        deep << "<a>";
+    const auto manyAttributes =
+        "<PARAMETERS" + juce::String::repeatedString(" a=\"1\"", StateBlob::maxTextBytes / 6) + "/>";
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}},
+        {"shorter than 9 bytes", juce::MemoryBlock(valid.getData(), 8)},
+        {"wrong magic", rawBlob(0x21324357, length, validText)},
+        {"length 0", rawBlob(StateBlob::magic, 0, validText)},
+        {"negative length", rawBlob(StateBlob::magic, 0x80000000u, validText)},
+        {"length -1", rawBlob(StateBlob::magic, 0xFFFFFFFFu, validText)},
+        {"not XML", blobOf("PARAMETERS wet=20")},
+        {"truncated XML", rawBlob(StateBlob::magic, length, validText.dropLastCharacters(20))},
+        {"other root tag", blobOf("<PRESET><PARAM id=\"wet\" value=\"20\"/></PRESET>")},
+        {"DTD", blobOf("<!DOCTYPE PARAMETERS [<!ENTITY a \"&a;\">]><PARAMETERS><PARAM id=\"wet\" "
+                       "value=\"2&a;\"/></PARAMETERS>")},
+        {"too many tags", blobOf(deep)},
+        {"too large", blobOf(manyAttributes)},
+    };
+
+    for (const auto& c : cases)
+    {
+        Processor p;
+        set(p, wetID, 70.0f);
+        p.apvts.state.setProperty(kPresetIndex, 9, nullptr);
+        learnController(p.getMidiLearnManager(), 1, 74, depthID);
+        // Changed behind the manager's back: a restore must rebuild the list from the tree.
+        p.apvts.state.getChildWithName("MIDI_MAPPINGS").getChild(0).setProperty("cc", 75, nullptr);
+
+        EXPECT_FALSE(p.wouldAcceptState(c.blob.getData(), static_cast<int>(c.blob.getSize()))) << c.name;
+        restore(p, c.blob);
+
+        EXPECT_FLOAT_EQ(valueOf(p, wetID), 70.0f) << c.name;
+        EXPECT_EQ(static_cast<int>(p.apvts.state[kPresetIndex]), 9) << c.name;
+        const std::vector<MidiLearnManager::Mapping> expected = {{75, 1, depthID}};
+        EXPECT_EQ(p.getMidiLearnManager().getMappings(), expected) << c.name;
+    }
+}
+
+TEST_F(StatePersistence, RejectedBlobOnANeverSavedTreeLeavesNoMappings)
+{
+    processor.setStateInformation(nullptr, 0);
+    EXPECT_TRUE(midi.getMappings().empty());
+}
+
+TEST_F(StatePersistence, LimitsLeaveRoomForManyMappings)
+{
+    for (int cc = 0; cc < 100; ++cc)
+        learnController(midi, 1 + cc % 16, cc, cc % 2 == 0 ? "unknown" + juce::String(cc) : wetID);
+    const auto blob = save(processor);
+
+    Processor fresh;
+    EXPECT_TRUE(fresh.wouldAcceptState(blob.getData(), static_cast<int>(blob.getSize())));
+    restore(fresh, blob);
+    EXPECT_EQ(fresh.getMidiLearnManager().getMappings(), midi.getMappings());
+}
