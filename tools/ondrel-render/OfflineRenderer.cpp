@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <limits>
 
 namespace
 {
@@ -42,6 +43,31 @@ juce::Result OfflineRenderer::applySettings(const std::vector<RenderOptions::Par
 
         parameter->setValueNotifyingHost(range.convertTo0to1(setting.value));
     }
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::restoreState(const juce::File& file, bool& accepted)
+{
+    juce::MemoryBlock blob;
+    if (!file.existsAsFile() || file.getSize() > std::numeric_limits<int>::max() ||
+        !file.loadFileAsData(blob))
+        return juce::Result::fail("cannot read state file " + file.getFullPathName());
+
+    const auto size = static_cast<int>(blob.getSize());
+    accepted = processor.wouldAcceptState(blob.getData(), size);
+    processor.setStateInformation(blob.getData(), size);
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRenderer::saveState(const juce::File& file)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation(blob);
+
+    juce::TemporaryFile temporary(file);
+    if (!temporary.getFile().replaceWithData(blob.getData(), blob.getSize()) ||
+        !temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail("cannot write state file " + file.getFullPathName());
     return juce::Result::ok();
 }
 

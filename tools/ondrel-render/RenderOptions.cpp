@@ -18,8 +18,8 @@ bool parseNumber(const juce::String& text, double& result)
     return errno == 0 && end != nullptr && *end == '\0' && std::isfinite(result);
 }
 
-/** The field a preset option fills, or nullptr for other arguments. */
-juce::String* presetOptionField(const juce::String& arg, RenderOptions& options)
+/** The field a preset or state option fills, or nullptr for other arguments. */
+juce::String* textOptionField(const juce::String& arg, RenderOptions& options)
 {
     if (arg == "--preset")
         return &options.presetName;
@@ -27,6 +27,10 @@ juce::String* presetOptionField(const juce::String& arg, RenderOptions& options)
         return &options.presetFile;
     if (arg == "--save-preset")
         return &options.savePresetPath;
+    if (arg == "--state-in")
+        return &options.stateInPath;
+    if (arg == "--state-out")
+        return &options.stateOutPath;
     return nullptr;
 }
 
@@ -47,12 +51,15 @@ juce::Result parseSetting(const juce::String& text, RenderOptions::ParameterSett
 const char* RenderOptions::usage()
 {
     return "usage: ondrel-render [options] INPUT OUTPUT.wav\n"
-           "       ondrel-render [--preset NAME|NUMBER | --preset-file FILE] [--set ID=VALUE ...]\n"
-           "                     --save-preset FILE\n"
+           "       ondrel-render [--state-in FILE] [--preset NAME|NUMBER | --preset-file FILE]\n"
+           "                     [--set ID=VALUE ...] --save-preset FILE | --state-out FILE\n"
            "Renders an audio file (WAV, AIFF or FLAC, mono or stereo) through the plug-in and writes\n"
            "32-bit float WAV at the input's rate and channel count.\n"
            "\n"
            "options:\n"
+           "  --state-in FILE  start from a host state blob as a DAW stores it (parameters and MIDI\n"
+           "                   mappings); a blob the plug-in refuses is reported as a warning and\n"
+           "                   the render goes on with the current settings\n"
            "  --preset NAME|NUMBER  start from a factory preset, by name (\"Riptide\", any letter case)\n"
            "                   or by its number 1..250\n"
            "  --preset-file FILE  start from a user preset file (.ondl)\n"
@@ -60,6 +67,8 @@ const char* RenderOptions::usage()
            "                   repeatable, applied after the preset\n"
            "  --save-preset FILE  write the resulting settings as a user preset (.ondl is added or\n"
            "                   replaces the extension); INPUT and OUTPUT may then be left out\n"
+           "  --state-out FILE  write the host state blob after the render, for a DAW to load; INPUT\n"
+           "                   and OUTPUT may then be left out\n"
            "  --block N        block size handed to the plug-in (default 512)\n"
            "  --tail SECONDS   silence appended so reverb tails ring out (default 0)\n"
            "  --list-params    list the parameters: ID, name, range, default and current value\n"
@@ -74,9 +83,8 @@ juce::Result RenderOptions::parse(const juce::StringArray& args, RenderOptions& 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        auto* presetField = presetOptionField(arg, options);
-        const auto needsValue =
-            arg == "--set" || arg == "--block" || arg == "--tail" || presetField != nullptr;
+        auto* textField = textOptionField(arg, options);
+        const auto needsValue = arg == "--set" || arg == "--block" || arg == "--tail" || textField != nullptr;
         if (needsValue && i + 1 >= args.size())
             return juce::Result::fail(arg + " needs a value");
 
@@ -87,10 +95,10 @@ juce::Result RenderOptions::parse(const juce::StringArray& args, RenderOptions& 
             options.listParameters = true;
         else if (arg == "--list-presets")
             options.listPresets = true;
-        else if (presetField != nullptr)
+        else if (textField != nullptr)
         {
-            *presetField = args[++i];
-            if (presetField->trim().isEmpty())
+            *textField = args[++i];
+            if (textField->trim().isEmpty())
                 return juce::Result::fail(arg + " needs a non-empty value");
         }
         else if (arg == "--set")
@@ -123,7 +131,7 @@ juce::Result RenderOptions::parse(const juce::StringArray& args, RenderOptions& 
         return juce::Result::fail("--preset and --preset-file cannot be combined");
     if (!options.wantsRender())
         return juce::Result::ok();
-    if (positional.isEmpty() && options.savePresetPath.isNotEmpty())
+    if (positional.isEmpty() && (options.savePresetPath.isNotEmpty() || options.stateOutPath.isNotEmpty()))
         return juce::Result::ok();
     if (positional.size() != 2)
         return juce::Result::fail("expected INPUT and OUTPUT.wav (see --help)");

@@ -19,6 +19,8 @@ struct RenderOptions
     juce::String presetName;     // factory preset by name or 1-based number
     juce::String presetFile;     // user preset file to load
     juce::String savePresetPath; // where to write the settings as a user preset
+    juce::String stateInPath;    // host state blob to restore before anything else
+    juce::String stateOutPath;   // where to write the host state blob at the end
     int blockSize = 512;
     double tailSeconds = 0.0;
     bool listParameters = false;

@@ -16,6 +16,11 @@ int fail(const juce::String& message)
     return kUsageError;
 }
 
+void warn(const juce::String& message)
+{
+    std::cerr << "ondrel-render: warning: " << message << std::endl;
+}
+
 juce::File resolvePath(const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(path);
@@ -45,6 +50,18 @@ int main(int argc, char* argv[])
     const auto workingFolder = juce::File::getCurrentWorkingDirectory();
     PresetManager presets(renderer.getProcessor(), workingFolder);
 
+    // A host state comes first, as when a DAW reopens a project; presets and --set apply on top.
+    if (options.stateInPath.isNotEmpty())
+    {
+        bool accepted = false;
+        const auto stateFile = resolvePath(options.stateInPath);
+        if (auto result = renderer.restoreState(stateFile, accepted); result.failed())
+            return fail(result.getErrorMessage());
+        if (!accepted)
+            warn(stateFile.getFullPathName() +
+                 " is not a state of this plug-in; keeping the current settings");
+    }
+
     if (auto result = RenderPresets::applyPreset(presets, options, workingFolder); result.failed())
         return fail(result.getErrorMessage());
 
@@ -60,10 +77,14 @@ int main(int argc, char* argv[])
         RenderPresets::printFactoryPresets(presets, std::cout);
     if (options.listParameters)
         renderer.printParameters(std::cout);
-    if (!options.wantsRender() || options.inputPath.isEmpty())
-        return 0;
+    if (options.wantsRender() && options.inputPath.isNotEmpty())
+        if (auto result = renderer.render(resolvePath(options.inputPath), resolvePath(options.outputPath),
+                                          options.blockSize, options.tailSeconds);
+            result.failed())
+            return fail(result.getErrorMessage());
 
-    const auto result = renderer.render(resolvePath(options.inputPath), resolvePath(options.outputPath),
-                                        options.blockSize, options.tailSeconds);
-    return result.wasOk() ? 0 : fail(result.getErrorMessage());
+    if (options.stateOutPath.isNotEmpty())
+        if (auto result = renderer.saveState(resolvePath(options.stateOutPath)); result.failed())
+            return fail(result.getErrorMessage());
+    return 0;
 }
