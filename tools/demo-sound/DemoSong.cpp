@@ -55,6 +55,11 @@ juce::AudioBuffer<float> DemoSong::render(double sampleRate, double seconds)
         }
     }
 
+    // Notes still ringing at the end would stop with a click.
+    const auto fadeLength = juce::jmin(length, static_cast<int>(sampleRate * 0.25));
+    for (int ch = 0; ch < out.getNumChannels(); ++ch)
+        out.applyGainRamp(ch, length - fadeLength, fadeLength, 1.0f, 0.0f);
+
     const auto peak = out.getMagnitude(0, length);
     if (peak > 0.0f)
         out.applyGain(0.7f / peak);
