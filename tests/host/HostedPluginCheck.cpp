@@ -205,3 +205,21 @@ float HostedPluginCheck::renderAndCompare(const juce::File& input, const juce::F
     plugin.releaseResources();
     return largestDifference;
 }
+
+bool HostedPluginCheck::writeSessionState(const juce::File& file)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation(hostState);
+
+    // JUCE's VST3 hosting wraps the component and controller streams in an XML element of its own.
+    const auto wrapper =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize());
+    const auto* component = wrapper != nullptr ? wrapper->getChildByName("IComponent") : nullptr;
+    juce::MemoryBlock blob;
+    if (component == nullptr || !blob.fromBase64Encoding(component->getAllSubText().trim()))
+    {
+        failures.add("the host's state holds no component state");
+        return false;
+    }
+    return file.replaceWithData(blob.getData(), blob.getSize());
+}

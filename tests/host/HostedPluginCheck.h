@@ -45,6 +45,10 @@ public:
         absolute difference, or a negative number when nothing could be compared. */
     float renderAndCompare(const juce::File& input, const juce::File& reference, int blockSize);
 
+    /** Writes the plug-in's own state blob as the host stores it in a session: for VST3 the
+        component state inside the host's wrapper. Returns false when there is none to write. */
+    bool writeSessionState(const juce::File& file);
+
     const juce::StringArray& getFailures() const noexcept { return failures; }
 
 private:

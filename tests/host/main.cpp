@@ -3,6 +3,7 @@
 //
 // usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
 //                          --input IN.wav --reference REF.wav [--block N] [--set "Name=text"]...
+//                          [--state-out FILE]   (VST3: the plug-in's state blob as a host saves it)
 
 #include "HostedPluginCheck.h"
 
@@ -12,7 +13,7 @@ namespace
 {
 struct Arguments
 {
-    juce::String format, plugin, searchFolder, input, reference;
+    juce::String format, plugin, searchFolder, input, reference, stateOut;
     juce::StringPairArray settings;
     int blockSize = 512;
 };
@@ -32,6 +33,8 @@ bool parse(int argc, char* argv[], Arguments& arguments)
             arguments.input = value;
         else if (option == "--reference")
             arguments.reference = value;
+        else if (option == "--state-out")
+            arguments.stateOut = value;
         else if (option == "--block")
             arguments.blockSize = value.getIntValue();
         else if (option == "--set" && value.contains("="))
@@ -51,7 +54,8 @@ int main(int argc, char* argv[])
     if (!parse(argc, argv, arguments))
     {
         std::cerr << "usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]\n"
-                     "       --input IN.wav --reference REF.wav [--block N] [--set \"Name=text\"]...\n";
+                     "       --input IN.wav --reference REF.wav [--block N] [--set \"Name=text\"]...\n"
+                     "       [--state-out FILE]\n";
         return 2;
     }
 
@@ -87,6 +91,9 @@ int main(int argc, char* argv[])
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto difference = check.renderAndCompare(
         cwd.getChildFile(arguments.input), cwd.getChildFile(arguments.reference), arguments.blockSize);
+
+    if (arguments.stateOut.isNotEmpty())
+        check.writeSessionState(cwd.getChildFile(arguments.stateOut));
 
     for (const auto& failure : check.getFailures())
         std::cout << arguments.format << ": FAIL: " << failure << std::endl;
