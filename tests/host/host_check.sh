@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Loads the built VST3 and LV2 through JUCE's hosting and compares their audio with ondrel-render's,
-# at the default settings and at a set of non-default ones.
+# at the default settings and at a set of non-default ones; then renders the state a VST3 host saved
+# and requires the host's audio again.
 # usage: host_check.sh HOST_CHECK RENDER DEMO_SOUND VST3_BUNDLE LV2_BUNDLE LV2_URI
 set -euo pipefail
 
@@ -20,11 +21,24 @@ host_settings=(--set "Depth=35.0 %" --set "Slope=48 dB/oct" --set "Reverb Mode=D
 "$render" --block 512 "$work/in.wav" "$work/default.wav"
 "$render" --block 512 "${render_settings[@]}" "$work/in.wav" "$work/custom.wav"
 
+# lilv also looks in ~/.lv2, where `make install` puts a copy that may be older than this build.
+export HOME="$work/home"
+mkdir -p "$HOME"
+
 status=0
-for format in VST3 LV2; do
-    if [ "$format" = VST3 ]; then plugin=("--plugin" "$vst3"); else plugin=("--plugin" "$uri" "--search" "$(dirname "$lv2")"); fi
-    "$host_check" --format "$format" "${plugin[@]}" --input "$work/in.wav" --reference "$work/default.wav" || status=1
-    "$host_check" --format "$format" "${plugin[@]}" --input "$work/in.wav" --reference "$work/custom.wav" \
-        "${host_settings[@]}" || status=1
-done
+"$host_check" --format VST3 --plugin "$vst3" --input "$work/in.wav" --reference "$work/default.wav" || status=1
+"$host_check" --format VST3 --plugin "$vst3" --input "$work/in.wav" --reference "$work/custom.wav" \
+    "${host_settings[@]}" --state-out "$work/VST3-session.bin" || status=1
+
+lv2_plugin=(--format LV2 --plugin "$uri" --search "$(dirname "$lv2")")
+"$host_check" "${lv2_plugin[@]}" --input "$work/in.wav" --reference "$work/default.wav" || status=1
+"$host_check" "${lv2_plugin[@]}" --input "$work/in.wav" --reference "$work/custom.wav" "${host_settings[@]}" || status=1
+
+"$render" --block 512 --state-in "$work/VST3-session.bin" "$work/in.wav" "$work/from-session.wav" || status=1
+if cmp -s <(sox -V1 "$work/custom.wav" -t f32 -) <(sox -V1 "$work/from-session.wav" -t f32 -); then
+    echo "VST3 session state: renders the same as in the host"
+else
+    echo "VST3 session state: FAIL: rendering the host's saved state differs from the host's audio"
+    status=1
+fi
 exit $status
