@@ -9,24 +9,19 @@ constexpr float kButterworthResonance = 0.70710677f;
 constexpr float kTwoPi = 6.2831855f;
 } // namespace
 
-DepthFilter::DepthFilter()
-{
-    for (auto& stage : stages)
-        stage.setType(TptFilter::Type::lowpass);
-}
-
 void DepthFilter::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    for (auto& stage : stages)
-        stage.prepare(sampleRate);
     reset();
 }
 
 void DepthFilter::reset() noexcept
 {
     for (auto& stage : stages)
-        stage.reset();
+    {
+        stage.s1.fill(0.0f);
+        stage.s2.fill(0.0f);
+    }
     lfoPhase = 0.0f;
     randomValue = 0.0f;
 }
@@ -61,54 +56,78 @@ float DepthFilter::modulatedCutoff(float cutoffHz, float lfo, float octaves, flo
     return modulated < kMinCutoffHz ? kMinCutoffHz : std::min(nyquistLimit, modulated);
 }
 
-void DepthFilter::setUpStages(int numActive, float resonancePercent) noexcept
+void DepthFilter::beginBlock(const EngineSettings& settings) noexcept
 {
+    block.numActive = activeStages(settings.slope);
+
     // Only the last running stage resonates; the ones before it stay flat, so a steeper slope does
-    // not stack resonant peaks.
-    const float q = resonancePercent * 0.01f * 4.0f + 0.5f;
+    // not stack resonant peaks. Idle stages are set too, and come back flat.
+    const float q = settings.resonance * 0.01f * 4.0f + 0.5f;
     for (int k = 0; k < kNumStages; ++k)
-        stages[static_cast<size_t>(k)].setResonance(k == numActive - 1 ? q : kButterworthResonance);
+        stages[static_cast<std::size_t>(k)].resonance = k == block.numActive - 1 ? q : kButterworthResonance;
+
+    block.shape = settings.lfoShape;
+    block.octaves = settings.lfoDepth * 0.01f * 2.0f;
+    block.increment = static_cast<float>(static_cast<double>(settings.lfoRate) / sampleRate);
+    block.nyquistLimit = static_cast<float>(0.49 * sampleRate);
+    block.flatR2 = TptFilter::dampingTerm(kButterworthResonance);
+    block.lastR2 = TptFilter::dampingTerm(q);
 }
 
-void DepthFilter::advanceLfo(float increment) noexcept
+void DepthFilter::advanceLfo() noexcept
 {
     const float previous = lfoPhase;
-    lfoPhase += increment;
+    lfoPhase += block.increment;
     if (lfoPhase >= 1.0f)
         lfoPhase -= 1.0f;
     if (lfoPhase < previous)
         randomValue = random.nextFloat() * 2.0f - 1.0f;
 }
 
+void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float lfo = lfoValue(block.shape, lfoPhase, randomValue);
+        const float cutoffHz = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
+
+        // Every running stage takes the same cutoff, so its tangent is computed once for all.
+        const float g = TptFilter::cutoffGain(cutoffHz, sampleRate);
+        chunk.gain[i] = g;
+        chunk.flatNormaliser[i] = TptFilter::normaliser(g, block.flatR2);
+        chunk.lastNormaliser[i] = TptFilter::normaliser(g, block.lastR2);
+
+        advanceLfo();
+    }
+}
+
+template <int NumActive>
+void DepthFilter::filterChunk(const float* const* input, float* const* output, int numChannels, int offset,
+                              int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        filterFrame<NumActive>(i, input, output, offset + i, numChannels);
+}
+
 void DepthFilter::process(const float* const* input, float* const* output, int numChannels, int numSamples,
                           const EngineSettings& settings) noexcept
 {
-    const int numActive = activeStages(settings.slope);
-    setUpStages(numActive, settings.resonance);
-
-    const int shape = settings.lfoShape;
-    const float octaves = settings.lfoDepth * 0.01f * 2.0f;
-    const auto increment = static_cast<float>(static_cast<double>(settings.lfoRate) / sampleRate);
-    const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
-
-    for (int i = 0; i < numSamples; ++i)
+    beginBlock(settings);
+    for (int offset = 0; offset < numSamples; offset += kChunk)
     {
-        const float lfo = lfoValue(shape, lfoPhase, randomValue);
-        const float cutoffHz = modulatedCutoff(settings.cutoffHz, lfo, octaves, nyquistLimit);
-
-        // Every running stage takes the same cutoff, so its tangent is computed once for all.
-        const auto cutoff = TptFilter::makeCutoff(cutoffHz, sampleRate);
-        for (int k = 0; k < numActive; ++k)
-            stages[static_cast<size_t>(k)].setCutoff(cutoff);
-
-        for (int ch = 0; ch < numChannels; ++ch)
+        const int count = std::min(kChunk, numSamples - offset);
+        beginChunk(count, settings);
+        switch (block.numActive)
         {
-            float y = input[ch][i];
-            for (int k = 0; k < numActive; ++k)
-                y = stages[static_cast<size_t>(k)].processSample(ch, y);
-            output[ch][i] = y;
+        case 1:
+            filterChunk<1>(input, output, numChannels, offset, count);
+            break;
+        case 2:
+            filterChunk<2>(input, output, numChannels, offset, count);
+            break;
+        default:
+            filterChunk<4>(input, output, numChannels, offset, count);
+            break;
         }
-
-        advanceLfo(increment);
     }
 }

@@ -11,6 +11,11 @@
     The muffling of sound under water: one, two or four low-pass stages in series, the last of them
     resonant, whose common cutoff follows the depth setting and is swept every sample by an LFO
     (sine, triangle, saw, square or a random step per cycle).
+
+    Besides process(), which filters whole blocks, the filter offers its per-sample steps, so that a
+    caller can run it inside a sample loop shared with other stages: beginBlock() once per block,
+    beginChunk() for every kChunk samples (it computes their cutoffs ahead), then filterFrame() for
+    each sample of the chunk.
 */
 class DepthFilter
 {
@@ -18,11 +23,14 @@ public:
     static constexpr int kNumStages = 4;
     static constexpr int kMaxChannels = TptFilter::kMaxChannels;
 
+    /** The most samples whose cutoffs beginChunk() computes ahead. */
+    static constexpr int kChunk = 64;
+
     /** The lowest cutoff the sweep may reach, in Hz. */
     static constexpr float kMinCutoffHz = 20.0f;
 
     /** Creates the filter; the random shape's generator gets a random seed. */
-    DepthFilter();
+    DepthFilter() = default;
 
     /** Sets the sample rate and clears all state. */
     void prepare(double newSampleRate) noexcept;
@@ -38,6 +46,41 @@ public:
     void process(const float* const* input, float* const* output, int numChannels, int numSamples,
                  const EngineSettings& settings) noexcept;
 
+    /** Reads the settings that hold for a block: slope, resonance and the LFO's shape, depth and rate. */
+    void beginBlock(const EngineSettings& settings) noexcept;
+
+    /** Computes the cutoff of each of the next count samples (at most kChunk) and advances the LFO
+        past them; the cutoff setting is read for every sample. */
+    void beginChunk(int count, const EngineSettings& settings) noexcept;
+
+    /** How many stages the block runs: the NumActive that filterFrame() must be called with. */
+    int getNumActiveStages() const noexcept { return block.numActive; }
+
+    /** Filters sample `position` of each channel, the index-th sample of the chunk. */
+    template <int NumActive>
+    void filterFrame(int index, const float* const* input, float* const* output, int position,
+                     int numChannels) noexcept
+    {
+        const float g = chunk.gain[index];
+        const float flatH = chunk.flatNormaliser[index], lastH = chunk.lastNormaliser[index];
+        const float flatGPlusR2 = g + block.flatR2, lastGPlusR2 = g + block.lastR2;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float y = input[ch][position];
+            for (int k = 0; k < NumActive; ++k)
+            {
+                auto& stage = stages[static_cast<std::size_t>(k)];
+                const bool last = k == NumActive - 1;
+                y = TptFilter::step(y, stage.s1[static_cast<std::size_t>(ch)],
+                                    stage.s2[static_cast<std::size_t>(ch)], g, last ? lastH : flatH,
+                                    last ? lastGPlusR2 : flatGPlusR2)
+                        .lowpass;
+            }
+            output[ch][position] = y;
+        }
+    }
+
     /** The number of stages a slope setting runs: 1, 2 or 4. */
     static int activeStages(int slope) noexcept;
 
@@ -47,17 +90,41 @@ public:
     /** The base cutoff moved by lfo * octaves, held within kMinCutoffHz..nyquistLimit. */
     static float modulatedCutoff(float cutoffHz, float lfo, float octaves, float nyquistLimit) noexcept;
 
-    /** The resonance the last call gave a stage (0..kNumStages - 1). */
+    /** The resonance the last block gave a stage (0..kNumStages - 1). */
     float getStageResonance(int stage) const noexcept
     {
-        return stages[static_cast<size_t>(stage)].getResonance();
+        return stages[static_cast<std::size_t>(stage)].resonance;
     }
 
 private:
-    void setUpStages(int numActive, float resonancePercent) noexcept;
-    void advanceLfo(float increment) noexcept;
+    struct Stage
+    {
+        float resonance = 0.70710678f;
+        std::array<float, kMaxChannels> s1{}, s2{};
+    };
 
-    std::array<TptFilter, kNumStages> stages;
+    /** The block's fixed values: LFO shape, depth and step, damping terms, the sweep's upper limit. */
+    struct BlockSetUp
+    {
+        int numActive = 2, shape = 0;
+        float octaves = 0.0f, increment = 0.0f, nyquistLimit = 0.0f, flatR2 = 0.0f, lastR2 = 0.0f;
+    };
+
+    /** The coefficients of each sample of a chunk: the shared gain, and the normalisers of the flat
+        stages and of the resonant last one. */
+    struct ChunkCoefficients
+    {
+        float gain[kChunk] = {}, flatNormaliser[kChunk] = {}, lastNormaliser[kChunk] = {};
+    };
+
+    template <int NumActive>
+    void filterChunk(const float* const* input, float* const* output, int numChannels, int offset,
+                     int count) noexcept;
+    void advanceLfo() noexcept;
+
+    std::array<Stage, kNumStages> stages;
+    BlockSetUp block;
+    ChunkCoefficients chunk;
     double sampleRate = 44100.0;
     float lfoPhase = 0.0f;
     float randomValue = 0.0f;

@@ -64,17 +64,59 @@ void OndrelUnderwaterEffect::processPart(float* const* channels, int numProcesse
         waved[ch] = wavesBuffer.getWritePointer(ch);
     }
 
-    depthFilter.process(channels, filtered, numProcessed, numSamples, settings);
-    waves.process(channels, waved, numProcessed, numSamples, settings);
-    if (numProcessed > 1)
-        spread.process(waved[0], waved[1], numSamples, settings);
+    runDirectPath(channels, filtered, waved, numProcessed, numSamples);
 
     equalise(filtered, numProcessed, numSamples);
     for (int ch = 0; ch < numProcessed; ++ch)
         juce::FloatVectorOperations::add(waved[ch], filtered[ch], numSamples);
 
     space.process(waved, channels, numProcessed, numSamples, settings);
-    saturate(channels, numProcessed, numSamples);
+
+    // On a mono bus the console's second channel runs on a copy of channel 0 and is thrown away, so
+    // that both of its channel states advance as they would on a stereo bus.
+    console.processBlock(channels[0], numProcessed > 1 ? channels[1] : nullptr, numSamples);
+}
+
+void OndrelUnderwaterEffect::runDirectPath(float* const* channels, float* const* filtered,
+                                           float* const* waved, int numProcessed, int numSamples) noexcept
+{
+    depthFilter.beginBlock(settings);
+    waves.beginBlock(settings);
+    const bool spreading = numProcessed > 1 && spread.beginBlock(settings);
+
+    for (int offset = 0; offset < numSamples; offset += kChunk)
+    {
+        const int count = std::min(kChunk, numSamples - offset);
+        depthFilter.beginChunk(count, settings);
+        waves.beginChunk(count);
+        switch (depthFilter.getNumActiveStages())
+        {
+        case 1:
+            runDirectChunk<1>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            break;
+        case 2:
+            runDirectChunk<2>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            break;
+        default:
+            runDirectChunk<4>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            break;
+        }
+    }
+}
+
+template <int NumDepthStages>
+void OndrelUnderwaterEffect::runDirectChunk(float* const* channels, float* const* filtered,
+                                            float* const* waved, int numProcessed, int offset, int count,
+                                            bool spreading) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const int n = offset + i;
+        depthFilter.filterFrame<NumDepthStages>(i, channels, filtered, n, numProcessed);
+        waves.resonateFrame(i, channels, waved, n, numProcessed);
+        if (spreading)
+            spread.spreadFrame(waved[0][n], waved[1][n]);
+    }
 }
 
 void OndrelUnderwaterEffect::equalise(float* const* filtered, int numProcessed, int numSamples) noexcept
@@ -88,28 +130,4 @@ void OndrelUnderwaterEffect::equalise(float* const* filtered, int numProcessed, 
     std::copy(equaliserLeft.begin(), equaliserLeft.begin() + numSamples, filtered[0]);
     if (numProcessed > 1)
         std::copy(equaliserRight.begin(), equaliserRight.begin() + numSamples, filtered[1]);
-}
-
-void OndrelUnderwaterEffect::saturate(float* const* channels, int numProcessed, int numSamples) noexcept
-{
-    float* const left = channels[0];
-    if (numProcessed > 1)
-    {
-        float* const right = channels[1];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = static_cast<float>(console.one(left[i], true));
-            right[i] = static_cast<float>(console.one(right[i], false));
-        }
-        return;
-    }
-
-    // On a mono bus the console's second channel runs on the same samples and is thrown away, so that
-    // both of its channel states advance as they would on a stereo bus.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double x = left[i];
-        left[i] = static_cast<float>(console.one(x, true));
-        console.one(x, false);
-    }
 }

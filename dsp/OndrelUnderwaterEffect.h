@@ -55,9 +55,17 @@ public:
     Settings settings;
 
 private:
+    // The direct path's stages share one sample loop, so that their recursions overlap in time.
+    static_assert(DepthFilter::kChunk == WavesResonator::kChunk, "the stages compute their chunks together");
+    static constexpr int kChunk = DepthFilter::kChunk;
+
     void processPart(float* const* channels, int numChannels, int numSamples) noexcept;
+    void runDirectPath(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
+                       int numSamples) noexcept;
+    template <int NumDepthStages>
+    void runDirectChunk(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
+                        int offset, int count, bool spreading) noexcept;
     void equalise(float* const* filtered, int numChannels, int numSamples) noexcept;
-    void saturate(float* const* channels, int numChannels, int numSamples) noexcept;
 
     double sampleRate = 44100.0;
     int numChannels = 2;

@@ -143,10 +143,12 @@ void SpaceSection::addToned(const float* const* direct, float* const* output, in
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
     toneFilter.setCutoffFrequency(toneHz < kMinToneHz ? kMinToneHz : std::min(nyquistLimit, toneHz));
 
+    // Channels inside the sample loop, so that their filter recursions overlap.
+    const float* reverbChannels[kMaxChannels] = {};
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const float* const reverbChannel = reverb.getReadPointer(ch);
-        for (int i = 0; i < numSamples; ++i)
-            output[ch][i] = direct[ch][i] + toneFilter.processSample(ch, reverbChannel[i]) * wet * 0.01f;
-    }
+        reverbChannels[ch] = reverb.getReadPointer(ch);
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < numChannels; ++ch)
+            output[ch][i] = direct[ch][i] + toneFilter.processSample(ch, reverbChannels[ch][i]) * wet * 0.01f;
 }

@@ -32,24 +32,22 @@ void StereoSpread::reset() noexcept
     delay.reset();
 }
 
-void StereoSpread::process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept
+bool StereoSpread::beginBlock(const EngineSettings& settings) noexcept
 {
     const float spread = settings.wavesSpread;
     if (!(spread > kMinSpreadPercent))
-        return;
+        return false;
 
-    // s = 0.5 delays the mid by 8.5 ms; small amounts approach 2 ms.
-    const float s = std::min(0.5f, spread * 0.01f * 0.5f);
-    delay.setDelay(static_cast<float>((static_cast<double>(s) * 0.013 + 0.002) * sampleRate));
-    const float keep = 1.0f - s * s;
+    // An amount of 0.5 delays the mid by 8.5 ms; small amounts approach 2 ms.
+    amount = std::min(0.5f, spread * 0.01f * 0.5f);
+    delay.setDelay(static_cast<float>((static_cast<double>(amount) * 0.013 + 0.002) * sampleRate));
+    keep = 1.0f - amount * amount;
+    return true;
+}
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float l = left[i];
-        const float r = right[i];
-        const float mid = (l + r) * 0.5f;
-        const float side = delay.pushAndPop(0, midHighPass.processSample(0, mid));
-        left[i] = l * keep + s * side;
-        right[i] = r * keep - s * side;
-    }
+void StereoSpread::process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept
+{
+    if (beginBlock(settings))
+        for (int i = 0; i < numSamples; ++i)
+            spreadFrame(left[i], right[i]);
 }

@@ -7,6 +7,9 @@
 /**
     Widens a stereo pair by adding a short-delayed, high-passed copy of its mid signal to the left
     and subtracting it from the right, so the width adds no mono content.
+
+    Besides process(), which works on whole blocks, it offers its per-sample step for a sample loop
+    shared with other stages: beginBlock() once per block, then spreadFrame() for each sample.
 */
 class StereoSpread
 {
@@ -24,8 +27,23 @@ public:
         pair untouched and the spread's state where it is. */
     void process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept;
 
+    /** Reads the block's spread setting; false when it is 0.01 % or less and the block must be left
+        alone (spreadFrame() not called). */
+    bool beginBlock(const EngineSettings& settings) noexcept;
+
+    /** Spreads one sample of the pair in place. */
+    void spreadFrame(float& left, float& right) noexcept
+    {
+        const float l = left, r = right;
+        const float mid = (l + r) * 0.5f;
+        const float side = delay.pushAndPop(0, midHighPass.processSample(0, mid));
+        left = l * keep + amount * side;
+        right = r * keep - amount * side;
+    }
+
 private:
     TptFilter midHighPass;
     LinearDelayLine delay;
     double sampleRate = 44100.0;
+    float amount = 0.0f, keep = 1.0f;
 };

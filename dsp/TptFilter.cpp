@@ -32,21 +32,15 @@ void TptFilter::setResonance(float newResonance) noexcept
     updateCoefficients();
 }
 
-TptFilter::Cutoff TptFilter::makeCutoff(float cutoff, double rate) noexcept
+float TptFilter::cutoffGain(float cutoff, double rate) noexcept
 {
-    return {cutoff, static_cast<float>(std::tan(kPi * cutoff / rate))};
+    return static_cast<float>(std::tan(kPi * cutoff / rate));
 }
 
 void TptFilter::updateCoefficients() noexcept
 {
-    g = makeCutoff(cutoffHz, sampleRate).gain;
-    R2 = static_cast<float>(1.0 / resonance);
-    updateDamping();
-}
-
-void TptFilter::updateDamping() noexcept
-{
-    // The mixed float and double steps are those of the JUCE filter this one reproduces.
-    h = static_cast<float>(1.0 / (1.0 + R2 * g + g * g));
+    g = cutoffGain(cutoffHz, sampleRate);
+    const float R2 = dampingTerm(resonance);
+    h = normaliser(g, R2);
     gPlusR2 = g + R2;
 }

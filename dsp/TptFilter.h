@@ -8,10 +8,9 @@
     arithmetic is that of juce::dsp::StateVariableTPTFilter<float>, operation for operation, so that it
     gives the same samples.
 
-    Two things set it apart: its state for up to kMaxChannels channels lives inside the object (no
-    allocation, ever), and its cutoff can be set from a gain computed once by makeCutoff(), so that
-    several filters swept to the same cutoff every sample share one tangent instead of each
-    computing its own.
+    It differs in cost only: its state for up to kMaxChannels channels lives inside the object (no
+    allocation, ever), and its arithmetic is also available as static functions, so that filters
+    swept to a common cutoff every sample can share one tangent instead of each computing its own.
 */
 class TptFilter
 {
@@ -23,6 +22,12 @@ public:
         lowpass,
         bandpass,
         highpass
+    };
+
+    /** The three outputs of one step. */
+    struct Outputs
+    {
+        float lowpass, bandpass, highpass;
     };
 
     /** Creates a low-pass at 1 kHz with resonance 1/sqrt(2) for 44.1 kHz. */
@@ -40,26 +45,6 @@ public:
     /** Sets the cutoff in Hz (below half the sample rate) and recomputes the coefficients. */
     void setCutoffFrequency(float newCutoffHz) noexcept;
 
-    /** A cutoff together with its prewarped gain tan(pi * cutoff / sampleRate), computed once and
-        handed to every filter of the same sample rate that takes this cutoff. */
-    struct Cutoff
-    {
-        float hz;
-        float gain;
-    };
-
-    /** Computes a cutoff's prewarped gain for the given sample rate, rounded as the filter stores it. */
-    static Cutoff makeCutoff(float cutoffHz, double sampleRate) noexcept;
-
-    /** Sets a cutoff made by makeCutoff() for this filter's sample rate; only the damping term is
-        recomputed. */
-    void setCutoff(const Cutoff& cutoff) noexcept
-    {
-        cutoffHz = cutoff.hz;
-        g = cutoff.gain;
-        updateDamping();
-    }
-
     /** Sets the resonance (1/sqrt(2) is flat, higher values peak) and recomputes the coefficients. */
     void setResonance(float newResonance) noexcept;
 
@@ -69,35 +54,51 @@ public:
     /** Filters one sample of one channel and returns the output of the chosen type. */
     float processSample(int channel, float input) noexcept
     {
-        auto& ls1 = s1[static_cast<std::size_t>(channel)];
-        auto& ls2 = s2[static_cast<std::size_t>(channel)];
-
-        const float yHP = h * (input - ls1 * gPlusR2 - ls2);
-        const float yBP = yHP * g + ls1;
-        ls1 = yHP * g + yBP;
-        const float yLP = yBP * g + ls2;
-        ls2 = yBP * g + yLP;
-
+        const auto y = step(input, s1[static_cast<std::size_t>(channel)],
+                            s2[static_cast<std::size_t>(channel)], g, h, gPlusR2);
         switch (type)
         {
         case Type::bandpass:
-            return yBP;
+            return y.bandpass;
         case Type::highpass:
-            return yHP;
+            return y.highpass;
         case Type::lowpass:
         default:
-            return yLP;
+            return y.lowpass;
         }
+    }
+
+    /** The prewarped gain g = tan(pi * cutoff / sampleRate) of a cutoff, rounded as the filter keeps it. */
+    static float cutoffGain(float cutoffHz, double sampleRate) noexcept;
+
+    /** The damping term R2 = 1 / resonance, rounded as the filter keeps it. */
+    static float dampingTerm(float resonance) noexcept { return static_cast<float>(1.0 / resonance); }
+
+    /** The normalising factor h = 1 / (1 + R2 g + g^2) of a gain and a damping term. */
+    static float normaliser(float g, float R2) noexcept
+    {
+        // The mixed float and double steps are those of the JUCE filter this one reproduces.
+        return static_cast<float>(1.0 / (1.0 + R2 * g + g * g));
+    }
+
+    /** One step of the filter on one channel's state (s1, s2), given g, h and g + R2. */
+    static Outputs step(float input, float& s1, float& s2, float g, float h, float gPlusR2) noexcept
+    {
+        const float yHP = h * (input - s1 * gPlusR2 - s2);
+        const float yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+        const float yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
+        return {yLP, yBP, yHP};
     }
 
 private:
     void updateCoefficients() noexcept;
-    void updateDamping() noexcept;
 
     double sampleRate = 44100.0;
     Type type = Type::lowpass;
     float cutoffHz = 1000.0f;
     float resonance = 0.70710678f;
-    float g = 0.0f, R2 = 0.0f, h = 0.0f, gPlusR2 = 0.0f;
+    float g = 0.0f, h = 0.0f, gPlusR2 = 0.0f;
     std::array<float, kMaxChannels> s1{}, s2{};
 };

@@ -1,7 +1,6 @@
 #include "WavesResonator.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -45,32 +44,37 @@ float WavesResonator::resonatorCutoff(int wavesMode) noexcept
     }
 }
 
-void WavesResonator::process(const float* const* input, float* const* output, int numChannels, int numSamples,
-                             const EngineSettings& settings) noexcept
+void WavesResonator::beginBlock(const EngineSettings& settings) noexcept
 {
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
     resonator.setCutoffFrequency(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)));
 
-    const float feedback = settings.wavesFeedback * 0.01f * kMaxFeedback;
-    const float fb = feedback < 0.0f ? 0.0f : std::min(kMaxFeedback, feedback);
-    const float depth = settings.wavesDepth * 0.01f;
-    const auto increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
+    const float amount = settings.wavesFeedback * 0.01f * kMaxFeedback;
+    feedback = amount < 0.0f ? 0.0f : std::min(kMaxFeedback, amount);
+    depth = settings.wavesDepth * 0.01f;
+    increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
+}
 
-    for (int i = 0; i < numSamples; ++i)
+void WavesResonator::beginChunk(int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
     {
-        const float modulation = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depth;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto& state = feedbackState[static_cast<size_t>(ch)];
-            // Without feedback the clipper's product is zero, and the tanh need not be paid for.
-            const float recirculated = fb > 0.0f ? std::tanh(state) * fb : 0.0f;
-            state = resonator.processSample(ch, recirculated + input[ch][i]);
-            output[ch][i] = state * modulation;
-        }
-
+        modulationChunk[i] = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depth;
         phase += increment;
         if (phase >= 1.0f)
             phase -= 1.0f;
+    }
+}
+
+void WavesResonator::process(const float* const* input, float* const* output, int numChannels, int numSamples,
+                             const EngineSettings& settings) noexcept
+{
+    beginBlock(settings);
+    for (int offset = 0; offset < numSamples; offset += kChunk)
+    {
+        const int count = std::min(kChunk, numSamples - offset);
+        beginChunk(count);
+        for (int i = 0; i < count; ++i)
+            resonateFrame(i, input, output, offset + i, numChannels);
     }
 }
