@@ -196,22 +196,35 @@ void TLOndrelUnderwaterEffectAudioProcessor::mixAndCrossfade(juce::AudioBuffer<f
                                                              float outGain)
 {
     const auto numChannels = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
     const auto dryWeight = 1.0f - mix;
     const auto halfPi = juce::MathConstants<float>::halfPi;
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    auto mixRange = [&](int start, int end, float processedWeight, float bypassWeight)
     {
-        const auto on = onSmoother.getNextValue();
-        const auto processedWeight = std::sin(on * halfPi);
-        const auto bypassWeight = std::cos(on * halfPi);
-
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto* out = buffer.getWritePointer(ch);
-            const auto processed = (out[i] * dryWeight + wetCopy.getSample(ch, i) * mix) * outGain;
-            out[i] = processed * processedWeight + dryCopy.getSample(ch, i) * bypassWeight;
+            const auto* wet = wetCopy.getReadPointer(ch);
+            const auto* dry = dryCopy.getReadPointer(ch);
+            for (int i = start; i < end; ++i)
+            {
+                const auto processed = (out[i] * dryWeight + wet[i] * mix) * outGain;
+                out[i] = processed * processedWeight + dry[i] * bypassWeight;
+            }
         }
+    };
+
+    // While the on switch ramps, its weights change every sample; once it has settled they hold, and
+    // one sine and cosine serve the rest of the block.
+    int i = 0;
+    for (; i < numSamples && onSmoother.isSmoothing(); ++i)
+    {
+        const auto on = onSmoother.getNextValue();
+        mixRange(i, i + 1, std::sin(on * halfPi), std::cos(on * halfPi));
     }
+    const auto on = onSmoother.getTargetValue();
+    mixRange(i, numSamples, std::sin(on * halfPi), std::cos(on * halfPi));
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::publishOutputLevel(const juce::AudioBuffer<float>& buffer)
@@ -227,7 +240,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::publishOutputLevel(const juce::Audi
 
 double TLOndrelUnderwaterEffectAudioProcessor::getTailLengthSeconds() const
 {
-    return 0.0;
+    // The hall rings on for seconds after the input stops; hosts that stop processing when the
+    // input ends would otherwise cut that tail off in renders.
+    return engine.getTailSeconds(getSampleRate());
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::acceptsMidi() const
