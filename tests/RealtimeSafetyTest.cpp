@@ -1,0 +1,163 @@
+#include "AllocationCounter.h"
+#include "EngineTestSupport.h"
+#include "ParameterIDs.h"
+#include "ProcessorDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+void* volatile allocationSink = nullptr;
+
+TEST(AllocationCounter, CountsOnlyTheCountingThreadWhileItCounts)
+{
+    std::size_t counted = 0;
+    {
+        AllocationCounter allocations;
+        auto* number = new int(7);
+        allocationSink = number;
+        delete number;
+
+        if (AllocationCounter::countsCAllocations())
+        {
+            void* memory = std::malloc(16);
+            allocationSink = memory;
+            std::free(memory);
+        }
+
+        std::thread other([] { allocationSink = new char[64]; });
+        other.join();
+        delete[] static_cast<char*>(allocationSink);
+        counted = allocations.count();
+    }
+    // The thread object's own state may be allocated by the counting thread; the other thread's
+    // array is not counted.
+    EXPECT_GE(counted, AllocationCounter::countsCAllocations() ? 2u : 1u);
+
+    AllocationCounter idle;
+    EXPECT_EQ(idle.count(), 0u);
+}
+
+// The audio thread must never allocate: the whole chain runs block after block while every kind of
+// parameter (layouts of the filter, reverb modes, the on switch ramp...) changes between blocks.
+TEST(RealtimeSafety, SteadyStateBlocksNeverAllocate)
+{
+    for (const int channels : {2, 1})
+    {
+        TLOndrelUnderwaterEffectAudioProcessor processor;
+        ProcessorDriver host(processor, kRate, kBlock, channels);
+        for (int b = 0; b < 8; ++b)
+            host.processNoise(0.5f);
+
+        for (int b = 0; b < 1500; ++b)
+        {
+            host.changeRandomParameter();
+            AllocationCounter allocations;
+            host.processNoise(0.5f);
+            processor.updateParameters(); // as automation delivered on the audio thread does
+            ASSERT_EQ(allocations.count(), 0u) << "block " << b << ", " << channels << " channel(s)";
+        }
+    }
+}
+
+// Flush-to-zero keeps every recursion out of denormal range: after loud input, silence decays (the
+// reverb's last, very quiet part slowly) towards the console's alternating offset of 1e-15, which
+// never lets the output settle on exact zero, and no sample on the way is subnormal.
+// (Waves feedback above about 52.6 % makes the resonator ring on by itself, so it stays below here.)
+TEST(RealtimeSafety, SilenceAfterLoudInputDecaysToTheConsoleOffsetWithoutDenormals)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    ProcessorDriver host(processor, kRate, kBlock);
+    host.set(wavesFeedbackID, 50.0f);
+    host.set(resonanceID, 100.0f);
+
+    auto expectNormalOrZero = [](const juce::AudioBuffer<float>& block, int blockIndex)
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto kind = std::fpclassify(block.getSample(ch, i));
+                ASSERT_TRUE(kind == FP_NORMAL || kind == FP_ZERO)
+                    << "block " << blockIndex << ", sample " << i;
+            }
+    };
+
+    const int loudBlocks = static_cast<int>(2.0 * kRate) / kBlock;
+    const int silentBlocks = static_cast<int>(90.0 * kRate) / kBlock;
+    for (int b = 0; b < loudBlocks; ++b)
+        expectNormalOrZero(host.processNoise(1.0f), b);
+    for (int b = 0; b < silentBlocks; ++b)
+        expectNormalOrZero(host.processNoise(0.0f), loudBlocks + b);
+
+    const auto& last = host.processNoise(0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlock; ++i)
+        {
+            EXPECT_LT(std::abs(last.getSample(ch, i)), 1.0e-13f) << "sample " << i;
+            EXPECT_NE(last.getSample(ch, i), 0.0f) << "sample " << i;
+        }
+}
+
+// Without the reverb the decay is quick, and what is left is the offset itself: +-1e-15, changing
+// sign every sample.
+TEST(RealtimeSafety, DryPathSettlesOnTheConsoleOffset)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    ProcessorDriver host(processor, kRate, kBlock);
+    host.set(wetID, 0.0f);
+    for (int b = 0; b < 100; ++b)
+        host.processNoise(1.0f);
+    for (int b = 0; b < 1000; ++b)
+        host.processNoise(0.0f);
+
+    const auto& last = host.processNoise(0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const float sample = last.getSample(ch, i);
+            EXPECT_NEAR(std::abs(sample), 1.0e-15f, 0.05e-15f) << "channel " << ch << ", sample " << i;
+            if (i > 0)
+            {
+                EXPECT_LT(sample * last.getSample(ch, i - 1), 0.0f) << "channel " << ch << ", sample " << i;
+            }
+        }
+}
+
+// Settings may be torn across fields while another thread rewrites them, but nothing may crash or
+// turn into NaN. Also run under ThreadSanitizer (make tsan), which must find no data race.
+TEST(RealtimeSafety, ParameterUpdatesFromAnotherThreadWhileBlocksRun)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    ProcessorDriver host(processor, kRate, 256);
+    std::atomic<bool> running{true};
+
+    std::thread automation(
+        [&]
+        {
+            juce::Random random(99);
+            while (running.load())
+            {
+                ProcessorDriver::changeRandomParameter(processor, random);
+                processor.updateParameters();
+            }
+        });
+
+    for (int b = 0; b < 600; ++b)
+    {
+        const auto& block = host.processNoise(0.5f);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_LT(engine_test::peakOrInfinity(block.getReadPointer(ch), block.getNumSamples()), 300.0f)
+                << "block " << b;
+    }
+
+    running = false;
+    automation.join();
+}
+} // namespace
