@@ -1,0 +1,62 @@
+#include "ProcessorDriver.h"
+#include "SystemCallMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
+
+namespace
+{
+TEST(SystemCallMonitor, CountsTheMonitoringThreadsLocksOpensAndWrites)
+{
+    std::mutex mutex;
+    juce::CriticalSection juceLock;
+    SystemCallMonitor::Counts counted;
+    {
+        SystemCallMonitor monitor;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            const juce::ScopedLock alsoJuce(juceLock);
+        }
+        if (auto* file = std::fopen("/dev/null", "w"))
+        {
+            EXPECT_EQ(::write(fileno(file), "x", 1), 1);
+            std::fclose(file);
+        }
+        counted = monitor.counts();
+    }
+    EXPECT_GE(counted.locks, 2u);
+    EXPECT_GE(counted.fileOpens, 1u);
+    EXPECT_GE(counted.writes, 1u);
+
+    const SystemCallMonitor idle;
+    EXPECT_EQ(idle.counts().locks + idle.counts().fileOpens + idle.counts().writes, 0u);
+}
+
+// The audio thread takes no lock, opens no file and writes nothing: block after block of the whole
+// chain, with parameters changing between blocks and updates arriving on the audio thread.
+TEST(RealtimeSystemCalls, SteadyStateBlocksTakeNoLockAndTouchNoFile)
+{
+    for (const int channels : {2, 1})
+    {
+        TLOndrelUnderwaterEffectAudioProcessor processor;
+        ProcessorDriver host(processor, 48000.0, 512, channels);
+        for (int b = 0; b < 8; ++b)
+            host.processNoise(0.5f);
+
+        for (int b = 0; b < 1500; ++b)
+        {
+            host.changeRandomParameter();
+            SystemCallMonitor monitor;
+            host.processNoise(0.5f);
+            processor.updateParameters();
+            const auto& counts = monitor.counts();
+            ASSERT_EQ(counts.locks, 0u) << "block " << b << ", " << channels << " channel(s)";
+            ASSERT_EQ(counts.fileOpens, 0u) << "block " << b << ", " << channels << " channel(s)";
+            ASSERT_EQ(counts.writes, 0u) << "block " << b << ", " << channels << " channel(s)";
+        }
+    }
+}
+} // namespace
