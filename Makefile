@@ -11,7 +11,7 @@ export CCACHE_NOHASHDIR := true
 
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test demo install bench clean
+.PHONY: all deps build test demo install bench fuzz clean
 
 all: build
 
@@ -35,6 +35,19 @@ install: build
 
 demo: install
 	tools/make-demo.sh $(BUILD_DIR) $(DEMO_DIR)
+
+# The fuzzers run one after the other, FUZZ_SECONDS each; not part of `make test`.
+FUZZ_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer
+
+fuzz:
+	@tools/install-deps.sh --with-fuzz
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DONDREL_BUILD_FUZZ=ON \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		"-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target ondrel_fuzz_state ondrel_fuzz_midi
+	tests/fuzz/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build $(DEMO_DIR)

@@ -24,14 +24,22 @@ public:
     static constexpr int maxTags = 256;
 
     /** The state tree held by the blob, or an invalid tree when the blob is refused: a bad
-        header, a text that is too large, not XML or declares a DTD, or a root element whose tag
-        is not `rootType` (compared without regard to case). A "value" property that reads as
-        NaN is dropped, so that the parameter falls back to its default instead of reaching the
-        engine as NaN (JUCE limits every other value to its parameter's range). */
+        header, a text that is too large, not UTF-8, not XML or declares a DTD, or a root
+        element whose tag is not `rootType` (compared without regard to case).
+
+        The tree is cleaned so that it means the same before and after the plug-in saves it again:
+        - of an attribute given twice, the first is kept (JUCE reads the first but writes the last);
+        - a "value" that reads as NaN is dropped, so that the parameter takes its default instead
+          of reaching the engine as NaN (JUCE limits every other value to the parameter's range);
+        - an "id" on the "MIDI_MAPPINGS" element is dropped: JUCE would bind the parameter of
+          that ID to the element, which is replaced whenever the mappings are written.
+    */
     static juce::ValueTree decode(const void* data, int sizeInBytes, const juce::Identifier& rootType);
 
 private:
     static juce::String readText(const void* data, int sizeInBytes);
     static bool isSafeToParse(const juce::String& text);
+    static void dropRepeatedProperties(juce::ValueTree& tree);
     static void dropUndefinedValues(juce::ValueTree& state);
+    static void unbindMappingsElement(juce::ValueTree& state);
 };

@@ -1,6 +1,8 @@
+#include "AllocationCounter.h"
 #include "MidiLearnTestSupport.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "ProcessorDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -312,4 +314,45 @@ TEST_F(MidiLearn, EveryBindingIsWrittenIntoTheStateAtOnce)
     EXPECT_EQ(savedMappingsXml(),
               "<MIDI_MAPPINGS><MAP cc=\"127\" ch=\"16\" param=\"tone\"/><MAP cc=\"0\" ch=\"1\" param=\"on\"/>"
               "</MIDI_MAPPINGS>");
+}
+
+// The audio thread's share of MIDI learn, capturing while learning and queueing bound values
+// otherwise, allocates nothing, even when a burst overflows the queue.
+TEST(MidiLearnRealtimeSafety, BlocksCarryingControllersNeverAllocate)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    auto& manager = processor.getMidiLearnManager();
+    learnController(manager, 1, 74, depthID);
+    learnController(manager, 2, 10, wetID);
+    learnController(manager, 16, 1, spaceModeID);
+    ProcessorDriver host(processor, 48000.0, 512);
+
+    for (int b = 0; b < 300; ++b)
+    {
+        if (b == 100)
+            manager.startLearning();
+        if (b == 200)
+            manager.finishLearning();
+
+        // Filled on the test's side, outside the counted block: the buffer may grow here.
+        host.midi.clear();
+        const auto value = b % 128;
+        const auto numBursts = b % 50 == 0 ? 150 : 1;
+        for (int i = 0; i < numBursts; ++i)
+            for (const auto& [channel, cc] : {std::pair{1, 74}, {2, 10}, {16, 1}, {3, 74}})
+                host.midi.addEvent(juce::MidiMessage::controllerEvent(channel, cc, value), i % 512);
+        host.midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 0);
+
+        {
+            AllocationCounter allocations;
+            host.processNoise(0.5f);
+            ASSERT_EQ(allocations.count(), 0u) << "block " << b;
+        }
+        if (b % 3 == 0)
+            manager.timerCallback();
+    }
+
+    manager.timerCallback();
+    EXPECT_NEAR(processor.apvts.getParameter(wetID)->getValue(), 299 % 128 / 127.0f, 1.0e-4f)
+        << "the last value queued";
 }

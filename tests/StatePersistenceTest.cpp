@@ -203,6 +203,31 @@ TEST_F(StatePersistence, ValueThatIsNotANumberFallsBackToTheDefault)
     EXPECT_FLOAT_EQ(processor.getEngineSettings().wet, 35.0f);
 }
 
+TEST_F(StatePersistence, RepeatedAttributeMeansItsFirstValueBeforeAndAfterTheNextSave)
+{
+    restore(processor, blobOf("<PARAMETERS presetIndex=\"1\" presetIndex=\"2\">"
+                              "<PARAM id=\"wet\" value=\"20\" value=\"60\"/></PARAMETERS>"));
+    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 20.0f);
+
+    Processor fresh;
+    restore(fresh, save(processor));
+    EXPECT_FLOAT_EQ(valueOf(fresh, wetID), 20.0f);
+    EXPECT_EQ(static_cast<int>(fresh.apvts.state[kPresetIndex]), 1);
+}
+
+TEST_F(StatePersistence, IdOnTheMappingsElementDoesNotCaptureAParameter)
+{
+    // Bound to the mappings element, "wet" would be written nowhere once the element is replaced.
+    restore(processor, blobOf("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/>"
+                              "<MIDI_MAPPINGS id=\"wet\" value=\"60\"/></PARAMETERS>"));
+    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 20.0f);
+
+    set(processor, wetID, 70.0f);
+    Processor fresh;
+    restore(fresh, save(processor));
+    EXPECT_FLOAT_EQ(valueOf(fresh, wetID), 70.0f);
+}
+
 TEST_F(StatePersistence, TreeWithoutMappingsLeavesNoMappings)
 {
     learnController(midi, 1, 74, depthID);
@@ -234,6 +259,11 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
     const auto manyAttributes =
         "<PARAMETERS" + juce::String::repeatedString(" a=\"1\"", StateBlob::maxTextBytes / 6) + "/>";
 
+    // A lead byte with its continuation cut off by the end of the text.
+    auto notUtf8 = rawBlob(StateBlob::magic, length + 1, validText);
+    static_cast<char*>(notUtf8.getData())[notUtf8.getSize() - 1] = '\xc3';
+    notUtf8.append("", 1);
+
     struct Case
     {
         const char* name;
@@ -247,6 +277,7 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
         {"negative length", rawBlob(StateBlob::magic, 0x80000000u, validText)},
         {"length -1", rawBlob(StateBlob::magic, 0xFFFFFFFFu, validText)},
         {"not XML", blobOf("PARAMETERS wet=20")},
+        {"not UTF-8", notUtf8},
         {"truncated XML", rawBlob(StateBlob::magic, length, validText.dropLastCharacters(20))},
         {"other root tag", blobOf("<PRESET><PARAM id=\"wet\" value=\"20\"/></PRESET>")},
         {"DTD", blobOf("<!DOCTYPE PARAMETERS [<!ENTITY a \"&a;\">]><PARAMETERS><PARAM id=\"wet\" "
