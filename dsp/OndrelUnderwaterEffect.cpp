@@ -4,7 +4,7 @@
 
 void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = spec.sampleRate;
+    const double sampleRate = spec.sampleRate;
     numChannels = std::clamp(static_cast<int>(spec.numChannels), 1, kMaxChannels);
     maxBlockSize = std::max(1, static_cast<int>(spec.maximumBlockSize));
 

@@ -67,7 +67,6 @@ private:
                         int offset, int count, bool spreading) noexcept;
     void equalise(float* const* filtered, int numChannels, int numSamples) noexcept;
 
-    double sampleRate = 44100.0;
     int numChannels = 2;
     int maxBlockSize = 0;
 
