@@ -11,7 +11,7 @@ export CCACHE_NOHASHDIR := true
 
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test demo install bench fuzz clean
+.PHONY: all deps build test demo install bench fuzz tsan clean
 
 all: build
 
@@ -48,6 +48,26 @@ fuzz:
 		"-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target ondrel_fuzz_state ondrel_fuzz_midi
 	tests/fuzz/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Speed of the whole plug-in over rates, layouts and block sizes, of each stage, and of peer plug-ins
+# on the same input; needs the peers' packages. Not part of `make test`.
+BENCH_DIR ?= build/bench
+
+bench:
+	@tools/install-deps.sh --with-peers
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DONDREL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target ondrel_bench ondrel_stage_bench ondrel_peer_bench
+	bench/run-bench.sh $(BENCH_DIR)
+
+# Parameter updates racing the audio thread, under ThreadSanitizer. Not part of `make test`.
+TSAN_DIR ?= build/tsan
+TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
+
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		"-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+	cmake --build $(TSAN_DIR) -j$(JOBS) --target ondrel_tests
+	TSAN_OPTIONS="halt_on_error=1" $(TSAN_DIR)/tests/ondrel_tests --gtest_filter='RealtimeSafety.ParameterUpdates*'
 
 clean:
 	rm -rf build $(DEMO_DIR)
