@@ -1,6 +1,8 @@
 #include "DepthFilter.h"
 #include "EngineTestSupport.h"
 #include "OndrelUnderwaterEffect.h"
+#include "ParameterIDs.h"
+#include "PluginProcessor.h"
 #include "WavesResonator.h"
 
 #include <gtest/gtest.h>
@@ -218,5 +220,18 @@ TEST(OndrelUnderwaterEffect, RandomShapeRepeatsForAGivenSeed)
     for (int i = 0; i < kTotal; ++i)
         difference = std::max(difference, std::abs(a.getSample(0, i) - c.getSample(0, i)));
     EXPECT_GT(difference, 1.0e-3f);
+}
+// The depth control maps exponentially onto the base cutoff: 14 kHz at 0, about 529 Hz half-way and
+// 20 Hz at 100.
+TEST(OndrelUnderwaterEffect, DepthSetsTheBaseCutoffFrom14kHzTo20Hz)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    auto* depth = processor.apvts.getParameter(depthID);
+    const std::pair<float, float> cases[] = {{0.0f, 14000.0f}, {50.0f, 529.15f}, {100.0f, 20.0f}};
+    for (const auto& [percent, hz] : cases)
+    {
+        depth->setValueNotifyingHost(depth->convertTo0to1(percent));
+        EXPECT_NEAR(processor.getEngineSettings().cutoffHz, hz, hz * 1.0e-4f) << "depth " << percent;
+    }
 }
 } // namespace
