@@ -16,6 +16,11 @@ struct StageCase
     float expectedQ[DepthFilter::kNumStages];
 };
 
+void PrintTo(const StageCase& c, std::ostream* out)
+{
+    *out << "slope " << c.slope << ", resonance " << c.resonancePercent << " %";
+}
+
 class DepthFilterStages : public ::testing::TestWithParam<StageCase>
 {
 };

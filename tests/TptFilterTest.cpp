@@ -15,6 +15,12 @@ struct TypePair
     juce::dsp::StateVariableTPTFilterType juce;
 };
 
+void PrintTo(const TypePair& types, std::ostream* out)
+{
+    const char* names[] = {"low-pass", "band-pass", "high-pass"};
+    *out << names[static_cast<int>(types.ours)];
+}
+
 class TptFilterMatchesJuce : public ::testing::TestWithParam<TypePair>
 {
 };
