@@ -51,8 +51,13 @@ juce::String StateBlob::readText(const void* data, int sizeInBytes)
 
 bool StateBlob::isSafeToParse(const juce::String& text)
 {
-    // JUCE expands the entities a DTD declares recursively and without limit; we never write one.
-    if (text.contains("<!DOCTYPE"))
+    // JUCE expands the entities a DTD declares recursively and without limit, and loops for ever
+    // on a processing instruction followed by text inside an element. We write neither: only the
+    // XML declaration at the start.
+    auto afterDeclaration = text.trimStart();
+    if (afterDeclaration.startsWith("<?xml"))
+        afterDeclaration = afterDeclaration.fromFirstOccurrenceOf("?>", false, false);
+    if (afterDeclaration.contains("<?") || text.contains("<!DOCTYPE"))
         return false;
 
     // Counted on the decoded characters, as the parser sees them (an overlong UTF-8 sequence

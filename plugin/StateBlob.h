@@ -11,7 +11,8 @@
     before JUCE's recursive XML parser sees it. A state written by the plug-in holds about 45
     elements in under 2 KiB; the limits leave ample room for that and refuse what only a crafted
     blob can contain: nesting deep enough to exhaust the stack, entity definitions that expand
-    without end, or so many attributes that the next save takes minutes.
+    without end, a processing instruction that sends the parser into an endless loop, or so
+    many attributes that the next save takes minutes.
 */
 class StateBlob
 {
@@ -24,8 +25,9 @@ public:
     static constexpr int maxTags = 256;
 
     /** The state tree held by the blob, or an invalid tree when the blob is refused: a bad
-        header, a text that is too large, not UTF-8, not XML or declares a DTD, or a root
-        element whose tag is not `rootType` (compared without regard to case).
+        header, a text that is too large, not UTF-8 or not XML, that declares a DTD or holds a
+        processing instruction besides the XML declaration, or a root element whose tag is not
+        `rootType` (compared without regard to case).
 
         The tree is cleaned so that it means the same before and after the plug-in saves it again:
         - of an attribute given twice, the first is kept (JUCE reads the first but writes the last);

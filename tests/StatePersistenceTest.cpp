@@ -282,6 +282,8 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
         {"other root tag", blobOf("<PRESET><PARAM id=\"wet\" value=\"20\"/></PRESET>")},
         {"DTD", blobOf("<!DOCTYPE PARAMETERS [<!ENTITY a \"&a;\">]><PARAMETERS><PARAM id=\"wet\" "
                        "value=\"2&a;\"/></PARAMETERS>")},
+        {"processing instruction", blobOf("<?xml version=\"1.0\"?><PARAMETERS><?x?>text<PARAM id=\"wet\" "
+                                          "value=\"20\"/></PARAMETERS>")},
         {"too many tags", blobOf(deep)},
         {"too large", blobOf(manyAttributes)},
     };
