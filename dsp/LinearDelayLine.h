@@ -30,7 +30,7 @@ public:
     /** The longest delay the line holds. */
     int getMaximumDelayInSamples() const noexcept { return size - 1; }
 
-    /** Pushes one sample into a channel and returns the delayed sample. */
+    /** Pushes one sample into a channel (below the prepared count) and returns the delayed sample. */
     float pushAndPop(int channel, float input) noexcept
     {
         auto& position = positions[static_cast<std::size_t>(channel)];
@@ -52,7 +52,8 @@ public:
         return value1 + delayFrac * (value2 - value1);
     }
 
-    /** Runs a block of one channel through the line; input and output may be the same. */
+    /** Runs a block of one channel (below the prepared count) through the line; input and output may
+        be the same. */
     void process(int channel, const float* input, float* output, int numSamples) noexcept;
 
 private:

@@ -30,7 +30,8 @@ public:
     static constexpr float kTailSeconds[kNumModes] = {2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f};
 
     /** How long the reverb of each mode, measured at 48 kHz with the least damping, takes to fall by
-        60 dB after an impulse. The hall's low band decays 1.5 times slower than the design time. */
+        60 dB after an impulse. The hall's low band decays 1.5 times slower than the design time.
+        SpaceSectionTest measures the hall again and checks this table against it. */
     static constexpr double kMeasuredDecay60dBSeconds[kNumModes] = {3.304,  6.475,  9.713,
                                                                     12.947, 19.459, 25.991};
 
@@ -47,8 +48,8 @@ public:
         decay and damping afresh. */
     void reset() noexcept;
 
-    /** Writes direct + tone-filtered reverb of direct * wet / 100 into output, for numChannels
-        channels of at most the prepared block size. Settings are read once per call. */
+    /** Writes direct + tone-filtered reverb of direct * wet / 100 into output, for at most the
+        prepared number of channels and block size. Settings are read once per call. */
     void process(const float* const* direct, float* const* output, int numChannels, int numSamples,
                  const EngineSettings& settings) noexcept;
 
