@@ -42,11 +42,53 @@ juce::String StateBlob::readText(const void* data, int sizeInBytes)
     const auto numBytes = juce::jmin(length, sizeInBytes - headerBytes);
     const auto* text = static_cast<const char*>(data) + headerBytes;
 
-    // JUCE's parser steps over a truncated multi-byte sequence and past the end of the text, and
-    // copyXmlToBinary only ever writes valid UTF-8.
-    if (numBytes > maxTextBytes || !juce::CharPointer_UTF8::isValidString(text, numBytes))
+    if (numBytes > maxTextBytes || !isWellFormedUtf8(text, numBytes))
         return {};
     return juce::String::fromUTF8(text, numBytes);
+}
+
+bool StateBlob::isWellFormedUtf8(const char* text, int numBytes)
+{
+    // JUCE's string code trusts its UTF-8: the parser steps over a truncated sequence past the end
+    // of the text, and copying a string sizes the copy by the decoded characters, so an overlong
+    // sequence overflows it. copyXmlToBinary only ever writes well-formed UTF-8, checked here with
+    // the ranges of the Unicode standard (no overlong forms, no surrogates, nothing past U+10FFFF).
+    const auto* bytes = reinterpret_cast<const juce::uint8*>(text);
+    for (int i = 0; i < numBytes && bytes[i] != 0;)
+    {
+        const auto lead = bytes[i];
+        int length = 1;
+        juce::uint8 low = 0x80, high = 0xBF; // range of the first continuation byte
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+
+        if (i + length > numBytes)
+            return false;
+        for (int k = 1; k < length; ++k)
+        {
+            const auto continuation = bytes[i + k];
+            if (continuation < (k == 1 ? low : 0x80) || continuation > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 bool StateBlob::isSafeToParse(const juce::String& text)
@@ -60,8 +102,6 @@ bool StateBlob::isSafeToParse(const juce::String& text)
     if (afterDeclaration.contains("<?") || text.contains("<!DOCTYPE"))
         return false;
 
-    // Counted on the decoded characters, as the parser sees them (an overlong UTF-8 sequence
-    // can decode to '<').
     int numTags = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();)
         if (p.getAndAdvance() == '<' && ++numTags > maxTags)

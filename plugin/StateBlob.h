@@ -40,6 +40,7 @@ public:
 
 private:
     static juce::String readText(const void* data, int sizeInBytes);
+    static bool isWellFormedUtf8(const char* text, int numBytes);
     static bool isSafeToParse(const juce::String& text);
     static void dropRepeatedProperties(juce::ValueTree& tree);
     static void dropUndefinedValues(juce::ValueTree& state);

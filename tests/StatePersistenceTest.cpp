@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -61,22 +62,25 @@ protected:
                                       static_cast<int>(blob.getSize()) - StateBlob::headerBytes - 1);
     }
 
-    /** A blob with the given header fields and text, as copyXmlToBinary lays it out. */
-    static juce::MemoryBlock rawBlob(juce::uint32 magic, juce::uint32 length, const juce::String& text)
+    /** A blob with the given header fields and text bytes, as copyXmlToBinary lays it out. */
+    static juce::MemoryBlock rawBlob(juce::uint32 magic, juce::uint32 length, const std::string& text)
     {
         juce::MemoryBlock blob;
         juce::MemoryOutputStream out(blob, false);
         out.writeInt(static_cast<int>(magic));
         out.writeInt(static_cast<int>(length));
-        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.write(text.data(), text.size());
         out.writeByte(0);
         return blob;
     }
 
-    static juce::MemoryBlock blobOf(const juce::String& xmlText)
+    static juce::MemoryBlock blobOf(const std::string& xmlText)
     {
-        return rawBlob(StateBlob::magic, static_cast<juce::uint32>(xmlText.getNumBytesAsUTF8()), xmlText);
+        return rawBlob(StateBlob::magic, static_cast<juce::uint32>(xmlText.size()), xmlText);
     }
+
+    static juce::MemoryBlock blobOf(const juce::String& xmlText) { return blobOf(xmlText.toStdString()); }
+    static juce::MemoryBlock blobOf(const char* xmlText) { return blobOf(std::string(xmlText)); }
 
     static std::vector<juce::String> childTypes(const juce::String& xmlText)
     {
@@ -178,6 +182,17 @@ TEST_F(StatePersistence, LowerCaseRootIsAccepted)
     EXPECT_EQ(static_cast<int>(processor.apvts.state[kPresetIndex]), 3);
 }
 
+TEST_F(StatePersistence, TextInAnyScriptIsAcceptedAndKept)
+{
+    const juce::String note =
+        juce::CharPointer_UTF8("\x24 \xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x9f \xf4\x8f\xbf\xbf");
+    restore(processor,
+            blobOf("<PARAMETERS note=\"" + note + "\"><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>"));
+
+    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 20.0f);
+    EXPECT_EQ(processor.apvts.state["note"].toString(), note);
+}
+
 TEST_F(StatePersistence, MissingParamTakesItsDefaultAndOutOfRangeValuesAreLimited)
 {
     set(processor, wetID, 70.0f);
@@ -249,8 +264,8 @@ TEST_F(StatePersistence, LengthBeyondTheDataUsesTheBytesPresent)
 
 TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTree)
 {
-    const juce::String validText = "<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>";
-    const auto length = static_cast<juce::uint32>(validText.getNumBytesAsUTF8());
+    const std::string validText = "<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>";
+    const auto length = static_cast<juce::uint32>(validText.size());
     const auto valid = blobOf(validText);
 
     juce::String deep = "<PARAMETERS>";
@@ -258,11 +273,6 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
         deep << "<a>";
     const auto manyAttributes =
         "<PARAMETERS" + juce::String::repeatedString(" a=\"1\"", StateBlob::maxTextBytes / 6) + "/>";
-
-    // A lead byte with its continuation cut off by the end of the text.
-    auto notUtf8 = rawBlob(StateBlob::magic, length + 1, validText);
-    static_cast<char*>(notUtf8.getData())[notUtf8.getSize() - 1] = '\xc3';
-    notUtf8.append("", 1);
 
     struct Case
     {
@@ -277,8 +287,11 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
         {"negative length", rawBlob(StateBlob::magic, 0x80000000u, validText)},
         {"length -1", rawBlob(StateBlob::magic, 0xFFFFFFFFu, validText)},
         {"not XML", blobOf("PARAMETERS wet=20")},
-        {"not UTF-8", notUtf8},
-        {"truncated XML", rawBlob(StateBlob::magic, length, validText.dropLastCharacters(20))},
+        {"UTF-8 sequence cut off by the end", rawBlob(StateBlob::magic, length + 1, validText + "\xc3")},
+        {"overlong UTF-8", blobOf("<PARAMETERS><PARAM id=\"w\xc1\xa5t\" value=\"20\"/></PARAMETERS>")},
+        {"UTF-8 surrogate",
+         blobOf("<PARAMETERS note=\"\xed\xa0\x80\"><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>")},
+        {"truncated XML", rawBlob(StateBlob::magic, length, validText.substr(0, validText.size() - 20))},
         {"other root tag", blobOf("<PRESET><PARAM id=\"wet\" value=\"20\"/></PRESET>")},
         {"DTD", blobOf("<!DOCTYPE PARAMETERS [<!ENTITY a \"&a;\">]><PARAMETERS><PARAM id=\"wet\" "
                        "value=\"2&a;\"/></PARAMETERS>")},
