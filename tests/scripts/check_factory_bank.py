@@ -152,8 +152,8 @@ if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     RESOURCES, GENERATOR = Path(sys.argv[1]), Path(sys.argv[2])
-    spec = importlib.util.spec_from_file_location("generate_factory_presets", GENERATOR)
-    generator = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(generator)
+    location = importlib.util.spec_from_file_location("generate_factory_presets", GENERATOR)
+    generator = importlib.util.module_from_spec(location)
+    location.loader.exec_module(generator)
     EXPECTED_NAMES = generator.NAMES
     unittest.main(argv=sys.argv[:1])
