@@ -53,22 +53,30 @@ void concertHall(benchmark::State& state)
     reportRealTime(state);
 }
 
-void consoleBlock(benchmark::State& state)
+/** Runs `process` on fresh copies of a stereo programme, one second of blocks per iteration. */
+template <typename Sample, typename Process>
+void benchmarkStereoBlocks(benchmark::State& state, unsigned seed, Process&& process)
 {
-    VConsoleEngine console;
-    console.prepare(kSampleRate);
-    const auto left = programme<float>(3), right = programme<float>(4);
-    std::vector<float> workLeft(kBlockSize), workRight(kBlockSize);
+    const auto left = programme<Sample>(seed), right = programme<Sample>(seed + 1);
+    std::vector<Sample> workLeft(kBlockSize), workRight(kBlockSize);
 
     for (auto _ : state)
         for (int block = 0; block < kBlocksPerSecond; ++block)
         {
             workLeft = left;
             workRight = right;
-            console.processBlock(workLeft.data(), workRight.data(), kBlockSize);
+            process(workLeft.data(), workRight.data());
         }
     benchmark::DoNotOptimize(workLeft.data());
     reportRealTime(state);
+}
+
+void consoleBlock(benchmark::State& state)
+{
+    VConsoleEngine console;
+    console.prepare(kSampleRate);
+    benchmarkStereoBlocks<float>(
+        state, 3, [&](float* left, float* right) { console.processBlock(left, right, kBlockSize); });
 }
 
 void consolePerSample(benchmark::State& state)
@@ -93,18 +101,8 @@ void passiveEq(benchmark::State& state)
 {
     DravinP1AProcessor equaliser;
     equaliser.prepare(kSampleRate);
-    const auto left = programme<double>(5), right = programme<double>(6);
-    std::vector<double> workLeft(kBlockSize), workRight(kBlockSize);
-
-    for (auto _ : state)
-        for (int block = 0; block < kBlocksPerSecond; ++block)
-        {
-            workLeft = left;
-            workRight = right;
-            equaliser.processBlock(workLeft.data(), workRight.data(), kBlockSize);
-        }
-    benchmark::DoNotOptimize(workLeft.data());
-    reportRealTime(state);
+    benchmarkStereoBlocks<double>(
+        state, 5, [&](double* left, double* right) { equaliser.processBlock(left, right, kBlockSize); });
 }
 } // namespace
 
