@@ -73,7 +73,9 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     TLOndrelUnderwaterEffectAudioProcessor processor;
+    // A unique name: CTest runs tests in parallel processes, which would all pick the same first
+    // non-existent name before any of them creates it.
     juce::File scratch{juce::File::getSpecialLocation(juce::File::tempDirectory)
-                           .getNonexistentChildFile("ondrel-preset-test", "")};
+                           .getChildFile("ondrel-preset-test-" + juce::Uuid().toString())};
     std::unique_ptr<PresetManager> manager;
 };
