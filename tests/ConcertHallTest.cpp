@@ -1,5 +1,7 @@
 #include "ConcertHall.h"
 
+#include "StageSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,10 +58,7 @@ double energy(const std::vector<float>& signal, size_t from, size_t to)
 
 void fillWithNoise(std::vector<float>& signal, unsigned seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> amplitude(-1.0f, 1.0f);
-    for (auto& sample : signal)
-        sample = amplitude(random);
+    signal = stage_test::uniformNoise(static_cast<int>(signal.size()), seed, 1.0f);
 }
 } // namespace
 

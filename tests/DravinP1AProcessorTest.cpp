@@ -1,5 +1,7 @@
 #include "DravinP1AProcessor.h"
 
+#include "StageSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,12 +23,7 @@ std::vector<double> sine(double frequency, double amplitude, double sampleRate, 
 
 std::vector<double> noise(int samples, unsigned seed, double level)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> amplitude(-level, level);
-    std::vector<double> signal(samples);
-    for (auto& sample : signal)
-        sample = amplitude(random);
-    return signal;
+    return stage_test::uniformNoise(samples, seed, level);
 }
 
 /** Runs the processor over both channels in one block and returns the left result. */

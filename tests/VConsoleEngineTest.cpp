@@ -1,6 +1,8 @@
 #include "VConsoleCurves.h"
 #include "VConsoleEngine.h"
 
+#include "StageSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +29,7 @@ double settledOutput(double input, double sampleRate = 48000.0)
 
 std::vector<float> noise(int samples, unsigned seed, float level)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> amplitude(-level, level);
-    std::vector<float> signal(samples);
-    for (auto& sample : signal)
-        sample = amplitude(random);
-    return signal;
+    return stage_test::uniformNoise(samples, seed, level);
 }
 
 /** A polynomial a1 x + a2 x^2 + ... evaluated at x. */
