@@ -4,13 +4,7 @@
 set -uo pipefail
 
 render=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-samples() { sox -V1 "$1" -t f32 -; }
+source "$(dirname "$0")/test-lib.sh"
 length_of() { soxi -s "$1" 2> /dev/null; }
 
 sox -V1 -n -r 44100 -c 2 -b 32 -e floating-point "$work/in.wav" synth 1 sine 440 sine 660 gain -3
@@ -71,5 +65,4 @@ cmp -s "$work/in.wav" "$work/same.wav" || fail "refusing output = input must lea
 
 "$render" --help | grep -q "usage: ondrel-render" || fail "--help"
 
-[ "$failures" -eq 0 ] && echo "all render CLI checks passed"
-exit $((failures > 0))
+finish "render CLI"

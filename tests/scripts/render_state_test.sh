@@ -5,13 +5,7 @@
 set -uo pipefail
 
 render=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-samples() { sox -V1 "$1" -t f32 -; }
+source "$(dirname "$0")/test-lib.sh"
 
 # Writes a blob as JUCE's copyXmlToBinary does: magic, text length, UTF-8 text, zero byte.
 write_blob() {
@@ -78,5 +72,4 @@ expect_warning "other root tag" "$work/preset.bin"
 "$render" --state-out "$work/not-written.bin" "$work/none.wav" "$work/out.wav" 2> /dev/null
 [ ! -e "$work/not-written.bin" ] || fail "a failed render should not write the state"
 
-[ "$failures" -eq 0 ] && echo "all render state checks passed"
-exit $((failures > 0))
+finish "render state"
