@@ -6,11 +6,6 @@
 
 namespace
 {
-juce::RangedAudioParameter* findParameter(juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
-{
-    return apvts.getParameter(id);
-}
-
 juce::String numberText(float value)
 {
     return juce::String(value, 0, false);
@@ -31,7 +26,7 @@ juce::Result OfflineRenderer::applySettings(const std::vector<RenderOptions::Par
 {
     for (const auto& setting : settings)
     {
-        auto* parameter = findParameter(processor.apvts, setting.id);
+        auto* parameter = processor.apvts.getParameter(setting.id);
         if (parameter == nullptr)
             return juce::Result::fail("unknown parameter ID \"" + setting.id + "\" (see --list-params)");
 
