@@ -1,4 +1,5 @@
 #include "FilmstripRenderer.h"
+#include "SliderSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +75,11 @@ TEST_F(ResourceFolders, LoadsWhatExistsAndLeavesTheRestNull)
 
 TEST(FilmstripTables, ShadowsBelongToTheLinearControls)
 {
-    const auto& names = FilmstripRenderer::getControlNames();
+    const auto& specs = getSliderSpecs();
     const auto& shadows = FilmstripRenderer::getShadowStripSpecs();
-    EXPECT_STREQ(names[5], "Logo");
-    EXPECT_STREQ(names[18], "Slider_Out");
+    EXPECT_STREQ(specs[5].name, "Logo");
+    EXPECT_STREQ(specs[18].name, "Slider_Out");
     for (const auto& shadow : shadows)
-        EXPECT_TRUE(juce::String(names[(size_t)shadow.control]).startsWith("Slider_")) << shadow.control;
+        EXPECT_EQ(specs[(size_t)shadow.control].kind, SliderSpec::linear) << shadow.control;
     EXPECT_EQ(shadows[12].bounds, juce::Rectangle<float>(1159.0f, 796.0f, 551.0f, 284.0f));
 }

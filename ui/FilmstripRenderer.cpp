@@ -1,5 +1,7 @@
 #include "FilmstripRenderer.h"
 
+#include "SliderSpec.h"
+
 namespace
 {
 juce::String quarterFileName(const juce::String& stem, int quarter)
@@ -35,16 +37,6 @@ const std::array<FilmstripRenderer::ShadowStripSpec, 13>& FilmstripRenderer::get
     return specs;
 }
 
-const std::array<const char*, FilmstripRenderer::numControls>& FilmstripRenderer::getControlNames()
-{
-    static const std::array<const char*, numControls> names{
-        "Slider_1", "Slider_2",  "Slider_3",  "Slider_4",   "Slider_5",   "Logo",     "Knob_1",
-        "Knob_2",   "Knob_3",    "Knob_4",    "Knob_5",     "Slider_6",   "Slider_7", "Slider_8",
-        "Slider_9", "Slider_10", "Slider_In", "Slider_Mix", "Slider_Out",
-    };
-    return names;
-}
-
 juce::File FilmstripRenderer::findResourceFolder(const juce::File& executable)
 {
     const auto executableFolder = executable.getParentDirectory();
@@ -65,14 +57,14 @@ void FilmstripRenderer::loadImages(const juce::File& resourceFolder)
     glowImage = juce::ImageFileFormat::loadFrom(resourceFolder.getChildFile("Ondrel_Glow.png"));
 
     const auto stripFolder = resourceFolder.getChildFile("Filmstrips");
-    const auto& names = getControlNames();
+    const auto& specs = getSliderSpecs();
 
-    for (size_t control = 0; control < names.size(); ++control)
-        loadQuarters(strips[control], stripFolder, juce::String(names[control]) + "_filmstrip");
+    for (size_t control = 0; control < specs.size(); ++control)
+        loadQuarters(strips[control], stripFolder, juce::String(specs[control].name) + "_filmstrip");
 
     for (const auto& shadow : getShadowStripSpecs())
         loadQuarters(shadowStrips[(size_t)shadow.control], stripFolder,
-                     juce::String(names[(size_t)shadow.control]) + "_shadow_filmstrip");
+                     juce::String(specs[(size_t)shadow.control].name) + "_shadow_filmstrip");
 }
 
 void FilmstripRenderer::copyImagesFrom(const FilmstripRenderer& other)

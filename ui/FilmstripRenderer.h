@@ -26,9 +26,6 @@ public:
     /** The 13 controls that cast a shadow, in drawing order. */
     static const std::array<ShadowStripSpec, 13>& getShadowStripSpecs();
 
-    /** The file-name stem of each control's strips, by control index. */
-    static const std::array<const char*, numControls>& getControlNames();
-
     /** The folder holding the images for a plug-in whose binary is `executable`: the bundle's
         "Resources" folder, else a "Resources" folder beside the binary, else the binary's folder. */
     static juce::File findResourceFolder(const juce::File& executable);
