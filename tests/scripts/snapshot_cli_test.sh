@@ -32,15 +32,7 @@ cmp -s "$work/a.png" "$work/a2.png" || fail "the same settings gave different pi
 "$snapshot" --preset Riptide --glow 0.8 "$work/preset.png" || fail "--preset with --glow exited with $?"
 
 # Refused input: status 2, one line on stderr, and no picture left behind.
-expect_refusal() {
-    local what=$1; shift
-    rm -f "$work/refused.png"
-    "$snapshot" "$@" 2> "$work/stderr"
-    local status=$?
-    [ "$status" -eq 2 ] || fail "$what: exit status $status, expected 2"
-    [ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "$what: expected one line on stderr, got: $(cat "$work/stderr")"
-    [ ! -e "$work/refused.png" ] || fail "$what: a picture was written"
-}
+expect_refusal() { local what=$1; shift; check_refusal "$what" "$work/refused.png" "$snapshot" "$@"; }
 expect_refusal "width below the limit" --width 767 "$work/refused.png"
 expect_refusal "width above the limit" --width 1921 "$work/refused.png"
 expect_refusal "width not whole" --width 1000.5 "$work/refused.png"
