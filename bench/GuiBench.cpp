@@ -1,11 +1,12 @@
 // ondrel_gui_bench: what the window costs. Loading the pictures with the first plug-in instance and
 // with every further one, their decoded memory and their size on disk, the repaint the glow causes
-// about 30 times a second while audio plays, and opening the window. Times are wall-clock
-// milliseconds on the message thread with JUCE's software renderer; each is the median of several
-// runs, since other work on a shared machine only ever slows a run down.
+// about 30 times a second while audio plays, and opening the window. Times are milliseconds of CPU
+// time of the message thread, with JUCE's software renderer; repeated ones give the fastest of
+// several runs, since other work on a shared machine only ever slows a run down.
 //
 // usage: ondrel_gui_bench
 
+#include "BenchSupport.h"
 #include "FilmstripRenderer.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -25,21 +27,20 @@ constexpr int kOpenRuns = 15;
 
 double nowMs()
 {
-    return juce::Time::getMillisecondCounterHiRes();
+    return bench::threadCpuSeconds() * 1000.0;
 }
 
 template <typename Work>
-double medianMs(int runs, Work&& work)
+double fastestMs(int runs, Work&& work)
 {
-    std::vector<double> times;
+    double fastest = std::numeric_limits<double>::max();
     for (int run = 0; run < runs; ++run)
     {
         const auto start = nowMs();
         work();
-        times.push_back(nowMs() - start);
+        fastest = std::min(fastest, nowMs() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return fastest;
 }
 
 void printRow(const std::string& what, double value, const std::string& unit, double target)
@@ -92,7 +93,7 @@ double glowTickMs(TLOndrelUnderwaterEffectAudioProcessor& processor, int width, 
     editor.paintEntireComponent(g, false); // builds the caches, as the window's first paint does
 
     float level = 0.5f;
-    return medianMs(kPaintRuns,
+    return fastestMs(kPaintRuns,
                     [&]
                     {
                         level = level > 0.5f ? 0.45f : 0.55f;
@@ -103,7 +104,7 @@ double glowTickMs(TLOndrelUnderwaterEffectAudioProcessor& processor, int width, 
 
 double openEditorMs(TLOndrelUnderwaterEffectAudioProcessor& processor)
 {
-    return medianMs(kOpenRuns,
+    return fastestMs(kOpenRuns,
                     [&]
                     {
                         TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);

@@ -17,5 +17,5 @@ echo
 echo "Fixed stages in detail (Google Benchmark):"
 "$build/bench/ondrel_stage_bench" --benchmark_min_time=0.5
 echo
-echo "The window (software renderer, median wall-clock times):"
+echo "The window (software renderer, fastest CPU time of the message thread):"
 "$build/bench/ondrel_gui_bench"

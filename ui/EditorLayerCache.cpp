@@ -2,6 +2,8 @@
 
 #include "SliderSpec.h"
 
+#include <cstring>
+
 namespace
 {
 /** The smallest rectangle holding every pixel of an ARGB image that is not fully transparent. */
@@ -77,6 +79,7 @@ void EditorLayerCache::update(const juce::Image& background, const FilmstripRend
         composite(window, background, renderer);
         compositedBackground = background;
         compositeIsValid = true;
+        frameOpacity = -1.0f;
     }
     else
     {
@@ -85,7 +88,10 @@ void EditorLayerCache::update(const juce::Image& background, const FilmstripRend
             if (compositedFrames[(size_t)control] != renderer.frameIndex[(size_t)control])
                 stale.add(getControlArea(control, space));
         if (!stale.isEmpty())
+        {
             composite(stale, background, renderer);
+            frameOpacity = -1.0f;
+        }
     }
     compositedFrames = renderer.frameIndex;
 
@@ -93,19 +99,48 @@ void EditorLayerCache::update(const juce::Image& background, const FilmstripRend
         scaleGlow(renderer.glowImage, space, window);
 }
 
-void EditorLayerCache::draw(juce::Graphics& g, float glowLevel) const
+void EditorLayerCache::draw(juce::Graphics& g, float glowLevel)
 {
     if (compositeImage.isNull())
+    {
         g.fillAll(juce::Colours::black);
-    else
-        g.drawImageAt(compositeImage, 0, 0);
-
-    if (glowLevel <= 0.001f || glow.isNull())
         return;
+    }
+    if (glowLevel <= 0.001f || glow.isNull())
+    {
+        g.drawImageAt(compositeImage, 0, 0);
+        return;
+    }
 
-    juce::Graphics::ScopedSaveState state(g);
-    g.setOpacity(juce::jlimit(0.0f, 1.0f, glowLevel));
-    g.drawImageAt(glow, glowOrigin.x, glowOrigin.y);
+    const auto opacity = juce::jmin(glowLevel, 1.0f);
+    if (opacity != frameOpacity)
+        blendGlow(opacity);
+    g.drawImageAt(frame, 0, 0);
+}
+
+void EditorLayerCache::blendGlow(float opacity)
+{
+    if (frame.getBounds() != compositeImage.getBounds())
+        frame = juce::Image(juce::Image::RGB, compositeImage.getWidth(), compositeImage.getHeight(), false);
+    frameOpacity = opacity;
+
+    const juce::Image::BitmapData source(compositeImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData glowPixels(glow, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target(frame, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < target.height; ++y)
+        std::memcpy(target.getLinePointer(y), source.getLinePointer(y),
+                    (size_t)(target.pixelStride * target.width));
+
+    // The same arithmetic as the software renderer's image fill at this opacity.
+    const auto extraAlpha = (juce::uint32)juce::roundToInt(opacity * 255.0f) + 1;
+    for (int y = 0; y < glowPixels.height; ++y)
+    {
+        auto* out = reinterpret_cast<juce::PixelRGB*>(target.getPixelPointer(glowOrigin.x, glowOrigin.y + y));
+        const auto* in = reinterpret_cast<const juce::PixelARGB*>(glowPixels.getLinePointer(y));
+        for (int x = 0; x < glowPixels.width; ++x)
+            if (in[x].getAlpha() != 0)
+                out[x].blend(in[x], extraAlpha);
+    }
 }
 
 void EditorLayerCache::composite(const juce::RectangleList<int>& area, const juce::Image& background,
@@ -124,6 +159,7 @@ void EditorLayerCache::scaleGlow(const juce::Image& source, const DesignSpace& s
     glowSource = source;
     glowWindow = window;
     glow = {};
+    frameOpacity = -1.0f;
     if (source.isNull())
         return;
 

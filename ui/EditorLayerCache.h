@@ -11,7 +11,9 @@
     The editor's painted layers, kept ready at window size: the composite of black, background, all
     shadows and all control frames, and the glow already scaled to the window.
 
-    A full repaint then copies one image and blends one. When controls change their frames only
+    A full repaint then copies one image, after one pass that blends the glow into a copy of the
+    composite (JUCE's own blending, which the software renderer runs far slower through its
+    general image fill). When controls change their frames only
     their areas are composited again, each time through every layer in order (black, background,
     shadows in their table order, controls in table order), so the picture stays exactly what
     drawing the layers one after the other gives.
@@ -29,7 +31,7 @@ public:
 
     /** Draws the composite at the window origin, then the glow at `glowLevel` opacity (clamped to
         0..1) unless the level is 0.001 or less. */
-    void draw(juce::Graphics& g, float glowLevel) const;
+    void draw(juce::Graphics& g, float glowLevel);
 
     /** The window area a control's picture can cover: its rectangle united with its shadow's. */
     static juce::Rectangle<int> getControlArea(int control, const DesignSpace& space);
@@ -41,6 +43,7 @@ private:
     void composite(const juce::RectangleList<int>& area, const juce::Image& background,
                    const FilmstripRenderer& renderer);
     void scaleGlow(const juce::Image& source, const DesignSpace& space, const juce::Rectangle<int>& window);
+    void blendGlow(float opacity);
 
     juce::Image compositeImage;
     bool compositeIsValid = false;
@@ -51,4 +54,8 @@ private:
     juce::Point<int> glowOrigin;
     juce::Image glowSource;
     juce::Rectangle<int> glowWindow;
+
+    // The composite with the glow blended in at frameOpacity, reused while neither changes.
+    juce::Image frame;
+    float frameOpacity = -1.0f;
 };
