@@ -94,24 +94,24 @@ double glowTickMs(TLOndrelUnderwaterEffectAudioProcessor& processor, int width, 
 
     float level = 0.5f;
     return fastestMs(kPaintRuns,
-                    [&]
-                    {
-                        level = level > 0.5f ? 0.45f : 0.55f;
-                        editor.setGlowLevel(level);
-                        editor.paintEntireComponent(g, false);
-                    });
+                     [&]
+                     {
+                         level = level > 0.5f ? 0.45f : 0.55f;
+                         editor.setGlowLevel(level);
+                         editor.paintEntireComponent(g, false);
+                     });
 }
 
 double openEditorMs(TLOndrelUnderwaterEffectAudioProcessor& processor)
 {
     return fastestMs(kOpenRuns,
-                    [&]
-                    {
-                        TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
-                        juce::Image window(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
-                        juce::Graphics g(window);
-                        editor.paintEntireComponent(g, false);
-                    });
+                     [&]
+                     {
+                         TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+                         juce::Image window(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+                         juce::Graphics g(window);
+                         editor.paintEntireComponent(g, false);
+                     });
 }
 } // namespace
 

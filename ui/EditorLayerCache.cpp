@@ -34,7 +34,6 @@ const FilmstripRenderer::ShadowStripSpec* findShadow(int control)
             return &shadow;
     return nullptr;
 }
-
 } // namespace
 
 juce::Rectangle<int> EditorLayerCache::getControlArea(int control, const DesignSpace& space)
