@@ -78,7 +78,7 @@ void EditorLayerCache::update(const juce::Image& background, const FilmstripRend
         composite(window, background, renderer);
         compositedBackground = background;
         compositeIsValid = true;
-        frameOpacity = -1.0f;
+        frameIsComposite = false;
     }
     else
     {
@@ -89,7 +89,7 @@ void EditorLayerCache::update(const juce::Image& background, const FilmstripRend
         if (!stale.isEmpty())
         {
             composite(stale, background, renderer);
-            frameOpacity = -1.0f;
+            frameIsComposite = false;
         }
     }
     compositedFrames = renderer.frameIndex;
@@ -112,33 +112,36 @@ void EditorLayerCache::draw(juce::Graphics& g, float glowLevel)
     }
 
     const auto opacity = juce::jmin(glowLevel, 1.0f);
-    if (opacity != frameOpacity)
+    if (opacity != frameOpacity || !frameIsComposite)
         blendGlow(opacity);
     g.drawImageAt(frame, 0, 0);
 }
 
 void EditorLayerCache::blendGlow(float opacity)
 {
-    if (frame.getBounds() != compositeImage.getBounds())
-        frame = juce::Image(juce::Image::RGB, compositeImage.getWidth(), compositeImage.getHeight(), false);
-    frameOpacity = opacity;
-
     const juce::Image::BitmapData source(compositeImage, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData glowPixels(glow, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData target(frame, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < target.height; ++y)
-        std::memcpy(target.getLinePointer(y), source.getLinePointer(y),
-                    (size_t)(target.pixelStride * target.width));
+
+    // Outside the glow the frame is the composite; inside, each row is copied afresh and blended
+    // while it is still in the cache.
+    if (!frameIsComposite)
+    {
+        frame = compositeImage.createCopy();
+        frameIsComposite = true;
+    }
+    frameOpacity = opacity;
+    juce::Image::BitmapData target(frame, juce::Image::BitmapData::readWrite);
 
     // The same arithmetic as the software renderer's image fill at this opacity.
     const auto extraAlpha = (juce::uint32)juce::roundToInt(opacity * 255.0f) + 1;
+    const auto rowBytes = (size_t)(target.pixelStride * glowPixels.width);
     for (int y = 0; y < glowPixels.height; ++y)
     {
         auto* out = reinterpret_cast<juce::PixelRGB*>(target.getPixelPointer(glowOrigin.x, glowOrigin.y + y));
+        std::memcpy(out, source.getPixelPointer(glowOrigin.x, glowOrigin.y + y), rowBytes);
         const auto* in = reinterpret_cast<const juce::PixelARGB*>(glowPixels.getLinePointer(y));
         for (int x = 0; x < glowPixels.width; ++x)
-            if (in[x].getAlpha() != 0)
-                out[x].blend(in[x], extraAlpha);
+            out[x].blend(in[x], extraAlpha);
     }
 }
 
@@ -158,7 +161,7 @@ void EditorLayerCache::scaleGlow(const juce::Image& source, const DesignSpace& s
     glowSource = source;
     glowWindow = window;
     glow = {};
-    frameOpacity = -1.0f;
+    frameIsComposite = false;
     if (source.isNull())
         return;
 

@@ -58,4 +58,5 @@ private:
     // The composite with the glow blended in at frameOpacity, reused while neither changes.
     juce::Image frame;
     float frameOpacity = -1.0f;
+    bool frameIsComposite = false; // false: the frame no longer matches the composite outside the glow
 };
