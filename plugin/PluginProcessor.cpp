@@ -65,7 +65,8 @@ TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
         apvts.addParameterListener(*id, this);
 
     const auto executable = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-    filmstripRenderer.loadImages(FilmstripRenderer::findResourceFolder(executable));
+    imageSet = SharedImageSet::acquire(FilmstripRenderer::findResourceFolder(executable));
+    filmstripRenderer.copyImagesFrom(*imageSet);
 }
 
 TLOndrelUnderwaterEffectAudioProcessor::~TLOndrelUnderwaterEffectAudioProcessor()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FilmstripRenderer.h"
 #include "MidiLearnManager.h"
 #include "OndrelUnderwaterEffect.h"
+#include "SharedImageSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -80,6 +80,9 @@ private:
     void publishOutputLevel(const juce::AudioBuffer<float>& buffer);
 
     OndrelUnderwaterEffect engine;
+
+    // Keeps the process-wide pictures alive while this instance exists; filmstripRenderer shares them.
+    SharedImageSet::Handle imageSet;
 
     int preparedBlockSize = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onSmoother;

@@ -10,11 +10,12 @@ juce::String quarterFileName(const juce::String& stem, int quarter)
     return stem + "_q" + juce::String(quarter + 1) + ".png";
 }
 
-void loadQuarters(std::array<juce::Image, FilmstripRenderer::numQuarters>& quarters, const juce::File& folder,
+void listQuarters(std::vector<std::pair<juce::Image*, juce::File>>& files,
+                  std::array<juce::Image, FilmstripRenderer::numQuarters>& quarters, const juce::File& folder,
                   const juce::String& stem)
 {
     for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
-        quarters[(size_t)q] = juce::ImageFileFormat::loadFrom(folder.getChildFile(quarterFileName(stem, q)));
+        files.emplace_back(&quarters[(size_t)q], folder.getChildFile(quarterFileName(stem, q)));
 }
 } // namespace
 
@@ -54,18 +55,27 @@ juce::File FilmstripRenderer::findResourceFolder(const juce::File& executable)
 
 void FilmstripRenderer::loadImages(const juce::File& resourceFolder)
 {
-    baseImage = juce::ImageFileFormat::loadFrom(resourceFolder.getChildFile("Ondrel_Base.png"));
-    glowImage = juce::ImageFileFormat::loadFrom(resourceFolder.getChildFile("Ondrel_Glow.png"));
+    for (const auto& [image, file] : listImageFiles(resourceFolder))
+        *image = juce::ImageFileFormat::loadFrom(file);
+}
+
+std::vector<std::pair<juce::Image*, juce::File>>
+FilmstripRenderer::listImageFiles(const juce::File& resourceFolder)
+{
+    std::vector<std::pair<juce::Image*, juce::File>> files{
+        {&baseImage, resourceFolder.getChildFile("Ondrel_Base.png")},
+        {&glowImage, resourceFolder.getChildFile("Ondrel_Glow.png")}};
 
     const auto stripFolder = resourceFolder.getChildFile("Filmstrips");
     const auto& specs = getSliderSpecs();
 
     for (size_t control = 0; control < specs.size(); ++control)
-        loadQuarters(strips[control], stripFolder, juce::String(specs[control].name) + "_filmstrip");
+        listQuarters(files, strips[control], stripFolder, juce::String(specs[control].name) + "_filmstrip");
 
     for (const auto& shadow : getShadowStripSpecs())
-        loadQuarters(shadowStrips[(size_t)shadow.control], stripFolder,
+        listQuarters(files, shadowStrips[(size_t)shadow.control], stripFolder,
                      juce::String(specs[(size_t)shadow.control].name) + "_shadow_filmstrip");
+    return files;
 }
 
 void FilmstripRenderer::copyImagesFrom(const FilmstripRenderer& other)

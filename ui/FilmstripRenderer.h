@@ -3,6 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 /**
     The editor's picture set: background, glow, and for each of the 19 controls its 128 frames
@@ -32,6 +34,10 @@ public:
 
     /** Loads every image from `resourceFolder`; a missing or undecodable file leaves a null image. */
     void loadImages(const juce::File& resourceFolder);
+
+    /** Each image slot with the file loadImages() reads into it, in loading order, so that a
+        loader can decode them on several threads. */
+    std::vector<std::pair<juce::Image*, juce::File>> listImageFiles(const juce::File& resourceFolder);
 
     /** Shares all images of `other`; the frame indices stay as they are. */
     void copyImagesFrom(const FilmstripRenderer& other);

@@ -40,7 +40,6 @@ bool ArtworkGenerator::writeGlow(const juce::File& folder) const
 
 bool ArtworkGenerator::writeControls(const juce::File& stripFolder) const
 {
-    const PortholeArt porthole(font);
     for (const auto& spec : getSliderSpecs())
     {
         const bool isLogo = spec.kind == SliderSpec::rotary && spec.bounds.getWidth() > 200.0f;
@@ -48,7 +47,7 @@ bool ArtworkGenerator::writeControls(const juce::File& stripFolder) const
         const auto paint = [&](juce::Image& cell, int frame)
         {
             if (isLogo)
-                porthole.paintFrame(cell, spec, frame);
+                PortholeArt::paintFrame(cell, spec, frame);
             else
                 ControlArt::paintFrame(cell, spec, frame);
         };

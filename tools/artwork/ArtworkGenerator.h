@@ -22,8 +22,8 @@ public:
     static constexpr float backgroundScale = 1.0f;
     static constexpr float glowScale = 0.25f;
     static constexpr float controlScale = 0.6f;
-    static constexpr float logoScale = 0.5f;
-    static constexpr float shadowScale = 0.1f;
+    static constexpr float logoScale = 0.3f;
+    static constexpr float shadowScale = 0.07f;
 
     /** The cell size of a strip covering `bounds` at `scale` pixels per design unit. */
     static juce::Point<int> cellSize(juce::Rectangle<float> bounds, float scale);

@@ -3,6 +3,7 @@
 #include "ArtPalette.h"
 #include "ControlArt.h"
 #include "ControlLook.h"
+#include "PortholeArt.h"
 #include "SoftBlur.h"
 
 #include <cmath>
@@ -127,6 +128,7 @@ void BackgroundArt::paint(juce::Image& image) const
     paintGlassPanels(g);
     paintConsoleDeck(g);
     paintKnobWells(g);
+    PortholeArt(font).paintPorthole(g, getSliderSpecs()[5]);
     paintChoiceTicks(g);
     paintTaskbar(g);
     paintCaptions(g);

@@ -91,12 +91,15 @@ juce::Range<float> ControlArt::filledRange(const SliderSpec& spec, int frame)
     return {juce::jmin(origin, thumbX), juce::jmax(origin, thumbX)};
 }
 
+ControlArt::LinearLayout ControlArt::layoutOf(const SliderSpec& spec, int frame)
+{
+    return {localBounds(spec).getCentreY(), thumbSize(spec), travel(spec) - spec.bounds.getX(),
+            thumbCentre(spec, frame) - spec.bounds.getPosition()};
+}
+
 void ControlArt::paintLinear(juce::Graphics& g, const SliderSpec& spec, int frame)
 {
-    const auto area = localBounds(spec);
-    const auto cy = area.getCentreY();
-    const auto thumb = thumbSize(spec);
-    const auto range = travel(spec) - spec.bounds.getX();
+    const auto [cy, thumb, range, centre] = layoutOf(spec, frame);
     const auto groove = bar({range.getStart() - 4.0f, range.getEnd() + 4.0f}, cy, 6.0f);
 
     g.setColour(juce::Colours::white.withAlpha(0.55f));
@@ -109,7 +112,6 @@ void ControlArt::paintLinear(juce::Graphics& g, const SliderSpec& spec, int fram
                                            fill.getRight(), cy, false));
     g.fillRoundedRectangle(fill, 3.0f);
 
-    const auto centre = thumbCentre(spec, frame) - spec.bounds.getPosition();
     const auto knob = juce::Rectangle<float>(thumb.x, thumb.y).withCentre(centre);
     g.setGradientFill(juce::ColourGradient(juce::Colours::white, knob.getCentreX(), knob.getY(),
                                            juce::Colour(0xffc4d9e1), knob.getCentreX(), knob.getBottom(),
@@ -123,10 +125,7 @@ void ControlArt::paintLinear(juce::Graphics& g, const SliderSpec& spec, int fram
 
 void ControlArt::paintFader(juce::Graphics& g, const SliderSpec& spec, int frame)
 {
-    const auto area = localBounds(spec);
-    const auto cy = area.getCentreY();
-    const auto thumb = thumbSize(spec);
-    const auto range = travel(spec) - spec.bounds.getX();
+    const auto [cy, thumb, range, centre] = layoutOf(spec, frame);
     const auto groove = bar({range.getStart() - 6.0f, range.getEnd() + 6.0f}, cy, 8.0f);
 
     g.setColour(ArtPalette::consoleDeep);
@@ -144,7 +143,6 @@ void ControlArt::paintFader(juce::Graphics& g, const SliderSpec& spec, int frame
                                            fill.getRight(), cy, false));
     g.fillRoundedRectangle(fill, 4.0f);
 
-    const auto centre = thumbCentre(spec, frame) - spec.bounds.getPosition();
     const auto cap = juce::Rectangle<float>(thumb.x, thumb.y).withCentre(centre);
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xffe8f1f4), cap.getX(), cap.getY(),
                                            juce::Colour(0xff7d95a2), cap.getRight(), cap.getBottom(), false));

@@ -30,6 +30,16 @@ public:
     static bool isConsoleFader(const SliderSpec& spec);
 
 private:
+    /** Where the parts of a linear control go at a frame, in its own design units. */
+    struct LinearLayout
+    {
+        float centreY;
+        juce::Point<float> thumbSize;
+        juce::Range<float> travel;
+        juce::Point<float> thumbCentre;
+    };
+
+    static LinearLayout layoutOf(const SliderSpec& spec, int frame);
     static void paintLinear(juce::Graphics& g, const SliderSpec& spec, int frame);
     static void paintFader(juce::Graphics& g, const SliderSpec& spec, int frame);
     static void paintKnob(juce::Graphics& g, const SliderSpec& spec, int frame);

@@ -27,28 +27,48 @@ void strokeArc(juce::Graphics& g, juce::Point<float> centre, float radius, float
 }
 } // namespace
 
-void PortholeArt::paintFrame(juce::Image& cell, const SliderSpec& spec, int frame) const
+namespace
 {
-    juce::Graphics g(cell);
-    g.addTransform(juce::AffineTransform::scale((float)cell.getWidth() / spec.bounds.getWidth(),
-                                                (float)cell.getHeight() / spec.bounds.getHeight()));
+/** The gauge's centre and outer radius in the control's own design units. */
+std::pair<juce::Point<float>, float> gaugeOf(const SliderSpec& spec)
+{
     const auto area = spec.bounds.withZeroOrigin();
-    const auto centre = area.getCentre();
-    const auto radius = juce::jmin(area.getWidth(), area.getHeight()) * 0.5f - 2.0f;
-    const auto depth = proportionOfFrame(frame);
+    return {area.getCentre(), juce::jmin(area.getWidth(), area.getHeight()) * 0.5f - 2.0f};
+}
+
+constexpr float kArcRadius = 0.62f, kNeedleRadius = 0.56f;
+} // namespace
+
+void PortholeArt::paintPorthole(juce::Graphics& g, const SliderSpec& spec) const
+{
+    juce::Graphics::ScopedSaveState state(g);
+    g.addTransform(juce::AffineTransform::translation(spec.bounds.getPosition()));
+    const auto [centre, radius] = gaugeOf(spec);
 
     paintRing(g, centre, radius);
-    paintGlass(g, centre, radius * 0.78f, depth);
+    paintGlass(g, centre, radius * 0.78f);
     paintScale(g, centre, radius * 0.74f);
-    paintArc(g, centre, radius * 0.62f, depth);
-    paintNeedle(g, centre, radius * 0.56f, depth);
+    g.setColour(juce::Colour(0xff0f2a38));
+    strokeArc(g, centre, radius * kArcRadius, ControlArt::knobAngle(0.0f), ControlArt::knobAngle(1.0f),
+              radius * kArcRadius * 0.07f);
 
     g.setColour(ArtPalette::consoleInk);
     font.draw(g, "DEPTH", circle(centre, radius).withTrimmedTop(radius * 1.38f).withHeight(radius * 0.14f),
               radius * 0.105f, 0.22f, juce::Justification::centred);
 }
 
-void PortholeArt::paintRing(juce::Graphics& g, juce::Point<float> centre, float radius) const
+void PortholeArt::paintFrame(juce::Image& cell, const SliderSpec& spec, int frame)
+{
+    juce::Graphics g(cell);
+    g.addTransform(juce::AffineTransform::scale((float)cell.getWidth() / spec.bounds.getWidth(),
+                                                (float)cell.getHeight() / spec.bounds.getHeight()));
+    const auto [centre, radius] = gaugeOf(spec);
+    const auto depth = proportionOfFrame(frame);
+    paintArc(g, centre, radius * kArcRadius, depth);
+    paintNeedle(g, centre, radius * kNeedleRadius, depth);
+}
+
+void PortholeArt::paintRing(juce::Graphics& g, juce::Point<float> centre, float radius)
 {
     const auto outer = circle(centre, radius);
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xff8fa7b1), outer.getX(), outer.getY(),
@@ -77,10 +97,10 @@ void PortholeArt::paintRing(juce::Graphics& g, juce::Point<float> centre, float 
     }
 }
 
-void PortholeArt::paintGlass(juce::Graphics& g, juce::Point<float> centre, float radius, float depth) const
+void PortholeArt::paintGlass(juce::Graphics& g, juce::Point<float> centre, float radius)
 {
     const auto glass = circle(centre, radius);
-    const auto water = ArtPalette::surfaceTeal.interpolatedWith(ArtPalette::abyss, 0.35f + depth * 0.6f);
+    const auto water = ArtPalette::surfaceTeal.interpolatedWith(ArtPalette::abyss, 0.55f);
     juce::ColourGradient fill(water.brighter(0.35f), centre.x, centre.y - radius * 0.3f,
                               ArtPalette::abyss.darker(0.4f), centre.x, centre.y + radius, true);
     g.setGradientFill(fill);
@@ -95,7 +115,7 @@ void PortholeArt::paintGlass(juce::Graphics& g, juce::Point<float> centre, float
     g.drawEllipse(glass, radius * 0.025f);
 }
 
-void PortholeArt::paintScale(juce::Graphics& g, juce::Point<float> centre, float radius) const
+void PortholeArt::paintScale(juce::Graphics& g, juce::Point<float> centre, float radius)
 {
     for (int tick = 0; tick <= 40; ++tick)
     {
@@ -108,14 +128,12 @@ void PortholeArt::paintScale(juce::Graphics& g, juce::Point<float> centre, float
     }
 }
 
-void PortholeArt::paintArc(juce::Graphics& g, juce::Point<float> centre, float radius, float depth) const
+void PortholeArt::paintArc(juce::Graphics& g, juce::Point<float> centre, float radius, float depth)
 {
     const auto start = ControlArt::knobAngle(0.0f);
     const auto angle = ControlArt::knobAngle(depth);
     const auto width = radius * 0.07f;
 
-    g.setColour(juce::Colour(0xff0f2a38));
-    strokeArc(g, centre, radius, start, ControlArt::knobAngle(1.0f), width);
     for (int layer = 4; layer >= 1; --layer)
     {
         g.setColour(ArtPalette::cyan.withAlpha(0.07f));
@@ -128,7 +146,7 @@ void PortholeArt::paintArc(juce::Graphics& g, juce::Point<float> centre, float r
     g.fillEllipse(circle(onCircle(centre, radius, angle), width * 0.75f));
 }
 
-void PortholeArt::paintNeedle(juce::Graphics& g, juce::Point<float> centre, float radius, float depth) const
+void PortholeArt::paintNeedle(juce::Graphics& g, juce::Point<float> centre, float radius, float depth)
 {
     const auto angle = ControlArt::knobAngle(depth);
     juce::Path needle;

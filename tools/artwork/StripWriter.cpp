@@ -1,5 +1,7 @@
 #include "StripWriter.h"
 
+#include "FastPng.h"
+
 bool StripWriter::write(const juce::File& folder, const juce::String& stem, juce::Point<int> cellSize,
                         const FramePainter& paintFrame)
 {
@@ -25,6 +27,5 @@ bool StripWriter::writePng(const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
     juce::FileOutputStream stream(file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream(image, stream);
+    return stream.openedOk() && FastPng::write(image, stream);
 }

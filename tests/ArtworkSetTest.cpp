@@ -1,0 +1,147 @@
+#include "ArtworkTestSupport.h"
+#include "SliderSpec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+int countPngFiles(const juce::File& folder)
+{
+    return (int)folder.findChildFiles(juce::File::findFiles, true, "*.png").size();
+}
+
+/** Every strip of a control has 32 whole cells and its four quarters agree in size. */
+void expectStripLayout(const std::array<juce::Image, 4>& quarters, const juce::String& what)
+{
+    for (const auto& quarter : quarters)
+    {
+        ASSERT_TRUE(quarter.isValid()) << what;
+        EXPECT_EQ(quarter.getWidth() % 32, 0) << what;
+        EXPECT_EQ(quarter.getBounds(), quarters[0].getBounds()) << what;
+    }
+}
+
+/** The set a plug-in binary finds through the image set's own lookup is complete and well laid out. */
+void expectCompleteSet(const juce::File& binary)
+{
+    ASSERT_TRUE(binary.existsAsFile()) << binary.getFullPathName();
+    const auto folder = FilmstripRenderer::findResourceFolder(binary);
+    EXPECT_EQ(countPngFiles(folder), 130) << folder.getFullPathName();
+
+    FilmstripRenderer images;
+    images.loadImages(folder);
+    EXPECT_TRUE(images.baseImage.isValid());
+    EXPECT_TRUE(images.glowImage.isValid());
+
+    const auto& specs = getSliderSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+        expectStripLayout(images.strips[i], specs[i].name);
+    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+        expectStripLayout(images.shadowStrips[(size_t)shadow.control],
+                          juce::String(specs[(size_t)shadow.control].name) + " shadow");
+}
+
+/** Centre of what changed since frame 0, weighted by how much each pixel changed. */
+std::optional<juce::Point<float>> changeCentroid(const juce::Image& first, const juce::Image& cell)
+{
+    double sumX = 0.0, sumY = 0.0, weight = 0.0;
+    const juce::Image::BitmapData a(first, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b(cell, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < cell.getHeight(); ++y)
+        for (int x = 0; x < cell.getWidth(); ++x)
+        {
+            const auto p = a.getPixelColour(x, y), q = b.getPixelColour(x, y);
+            const double change = std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                                  std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha());
+            sumX += change * (x + 0.5);
+            sumY += change * (y + 0.5);
+            weight += change;
+        }
+    if (weight < 1.0)
+        return std::nullopt;
+    return juce::Point<float>((float)(sumX / weight), (float)(sumY / weight));
+}
+
+/** Where a control's picture has moved to: the x of the change for a linear control, the angle
+    of the change around the centre for a rotary one, clockwise from the top in degrees, with the
+    bottom (outside the sweep) as the seam. */
+float positionOfChange(const SliderSpec& spec, juce::Point<float> centroid, const juce::Image& cell)
+{
+    if (spec.kind == SliderSpec::linear)
+        return centroid.x;
+    const auto offset = centroid - cell.getBounds().toFloat().getCentre();
+    auto degrees = juce::radiansToDegrees(std::atan2(offset.x, -offset.y));
+    if (degrees < -135.0f)
+        degrees += 360.0f;
+    return degrees;
+}
+} // namespace
+
+TEST(ArtworkSet, EveryBundleCarriesTheCompleteSet)
+{
+    for (const auto* binary : {ONDREL_VST3_BINARY, ONDREL_LV2_BINARY, ONDREL_STANDALONE_BINARY})
+    {
+        SCOPED_TRACE(binary);
+        expectCompleteSet(juce::File(binary));
+    }
+}
+
+TEST(ArtworkSet, TestsAndToolsFindTheBuiltSet)
+{
+    expectCompleteSet(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+}
+
+// Frame 0 is the control's minimum and frame 127 its maximum: the thumb, the pointer or the lit
+// arc must travel one way only, or the picture would contradict the value beside it.
+TEST(ArtworkSet, EveryControlMovesOneWayFromFrame0To127)
+{
+    const auto& specs = getSliderSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        SCOPED_TRACE(specs[i].name);
+        const auto& quarters = builtImages().strips[i];
+        const auto first = cellOf(quarters, 0);
+        std::optional<float> start, previous;
+        for (int frame = 1; frame < 128; ++frame)
+        {
+            const auto cell = cellOf(quarters, frame);
+            const auto centroid = changeCentroid(first, cell);
+            if (!centroid)
+                continue;
+            const auto position = positionOfChange(specs[i], *centroid, cell);
+            if (previous)
+            {
+                EXPECT_GE(position, *previous - 0.05f) << "frame " << frame;
+            }
+            if (!start)
+                start = position;
+            previous = position;
+        }
+        ASSERT_TRUE(start && previous);
+        const auto travel = specs[i].kind == SliderSpec::linear ? first.getWidth() * 0.3f : 60.0f;
+        EXPECT_GT(*previous - *start, travel);
+    }
+}
+
+TEST(ArtworkSet, ShadowsFollowTheirThumbs)
+{
+    const auto& specs = getSliderSpecs();
+    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+    {
+        SCOPED_TRACE(specs[(size_t)shadow.control].name);
+        const auto& quarters = builtImages().shadowStrips[(size_t)shadow.control];
+        const juce::Image transparent(juce::Image::ARGB, cellOf(quarters, 0).getWidth(),
+                                      cellOf(quarters, 0).getHeight(), true);
+        float previous = -1.0f;
+        for (int frame = 0; frame < 128; ++frame)
+        {
+            const auto centroid = changeCentroid(transparent, cellOf(quarters, frame));
+            ASSERT_TRUE(centroid) << "frame " << frame << " casts no shadow";
+            EXPECT_GE(centroid->x, previous - 0.01f) << "frame " << frame;
+            previous = centroid->x;
+        }
+    }
+}

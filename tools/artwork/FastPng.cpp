@@ -1,0 +1,94 @@
+#include "FastPng.h"
+
+#include <array>
+
+namespace
+{
+constexpr juce::uint8 kNoFilter = 0;
+
+void appendBigEndian(juce::MemoryBlock& block, juce::uint32 value)
+{
+    const juce::uint8 bytes[] = {(juce::uint8)(value >> 24), (juce::uint8)(value >> 16),
+                                 (juce::uint8)(value >> 8), (juce::uint8)value};
+    block.append(bytes, sizeof(bytes));
+}
+} // namespace
+
+bool FastPng::write(const juce::Image& image, juce::OutputStream& out)
+{
+    const int channels = image.hasAlphaChannel() ? 4 : 3;
+    static const juce::uint8 signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+    juce::MemoryBlock header;
+    appendBigEndian(header, (juce::uint32)image.getWidth());
+    appendBigEndian(header, (juce::uint32)image.getHeight());
+    const juce::uint8 format[] = {8, (juce::uint8)(channels == 4 ? 6 : 2), 0, 0, 0};
+    header.append(format, sizeof(format));
+
+    juce::MemoryOutputStream compressed;
+    {
+        juce::GZIPCompressorOutputStream zlib(compressed, 9, 15);
+        const auto rows = rawRows(image, channels);
+        if (!zlib.write(rows.getData(), rows.getSize()))
+            return false;
+    }
+
+    return out.write(signature, sizeof(signature)) && writeChunk(out, "IHDR", header) &&
+           writeChunk(out, "IDAT", compressed.getMemoryBlock()) && writeChunk(out, "IEND", {});
+}
+
+juce::MemoryBlock FastPng::rawRows(const juce::Image& image, int channels)
+{
+    const int width = image.getWidth(), height = image.getHeight();
+    juce::MemoryBlock rows((size_t)((width * channels + 1) * height), true);
+    auto* dest = static_cast<juce::uint8*>(rows.getData());
+
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        *dest++ = kNoFilter;
+        for (int x = 0; x < width; ++x)
+        {
+            // getPixelColour undoes the premultiplication PNG does not use.
+            const auto colour = pixels.getPixelColour(x, y);
+            *dest++ = colour.getRed();
+            *dest++ = colour.getGreen();
+            *dest++ = colour.getBlue();
+            if (channels == 4)
+                *dest++ = colour.getAlpha();
+        }
+    }
+    return rows;
+}
+
+bool FastPng::writeChunk(juce::OutputStream& out, const char* type, const juce::MemoryBlock& data)
+{
+    juce::MemoryBlock body(type, 4);
+    body.append(data.getData(), data.getSize());
+    juce::MemoryBlock length;
+    appendBigEndian(length, (juce::uint32)data.getSize());
+    juce::MemoryBlock check;
+    appendBigEndian(check, crc32(static_cast<const juce::uint8*>(body.getData()), body.getSize(), 0));
+    return out.write(length.getData(), 4) && out.write(body.getData(), body.getSize()) &&
+           out.write(check.getData(), 4);
+}
+
+juce::uint32 FastPng::crc32(const juce::uint8* data, size_t size, juce::uint32 crc)
+{
+    static const auto table = []
+    {
+        std::array<juce::uint32, 256> entries{};
+        for (juce::uint32 n = 0; n < 256; ++n)
+        {
+            auto c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
+    return ~crc;
+}
