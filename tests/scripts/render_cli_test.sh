@@ -33,16 +33,7 @@ done
 [ "$(length_of "$work/mono-out.wav")" -eq $((24000 + 24000)) ] || fail "tail of 0.5 s should add 24000 samples"
 
 # Refused input: status 2, one line on stderr, and no output file left behind.
-expect_refusal() {
-    local what=$1; shift
-    rm -f "$work/refused.wav"
-    "$render" "$@" 2> "$work/stderr"
-    local status=$?
-    [ "$status" -eq 2 ] || fail "$what: exit status $status, expected 2"
-    [ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "$what: expected one line on stderr, got: $(cat "$work/stderr")"
-    [ ! -e "$work/refused.wav" ] || fail "$what: an output file was written"
-    [ -z "$(find "$work" -name '*.tmp' -o -name 'refused*' | head -n 1)" ] || fail "$what: a temporary file remained"
-}
+expect_refusal() { local what=$1; shift; check_refusal "$what" "$work/refused.wav" "$render" "$@"; }
 expect_refusal "missing input" "$work/none.wav" "$work/refused.wav"
 expect_refusal "folder as input" "$work" "$work/refused.wav"
 expect_refusal "unsupported format" "$work/text.wav" "$work/refused.wav"
