@@ -336,8 +336,8 @@ TEST_F(TaskbarTest, MenuChoiceArrivingAfterTheWindowClosedIsDroppedOnScreen)
 
     setValue(wetID, 12.0f);
     chooseResetFromTheMenu();
-    pumpMessages(200);
-    EXPECT_FLOAT_EQ(value(wetID), kDefaults.at(wetID)) << "the menu was driven to its reset item";
+    EXPECT_TRUE(pumpMessagesUntil([this] { return value(wetID) == kDefaults.at(wetID); }))
+        << "the menu was driven to its reset item";
 
     setValue(wetID, 12.0f);
     chooseResetFromTheMenu();
@@ -360,7 +360,7 @@ TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndOutlivesTheWindowOnScreen)
     const auto openSaveDialog = [&]
     {
         click("Save preset");
-        pumpMessages(100);
+        pumpMessagesUntil([] { return findOnDesktop<juce::FileChooserDialogBox>() != nullptr; });
         dialog = findOnDesktop<juce::FileChooserDialogBox>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getName(), "Save Preset");
@@ -376,8 +376,8 @@ TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndOutlivesTheWindowOnScreen)
         return;
     browser->setFileName("First");
     save->triggerClick();
-    pumpMessages(200);
-    EXPECT_TRUE(userFolder().getChildFile("First.ondl").existsAsFile());
+    EXPECT_TRUE(pumpMessagesUntil([this] { return userFolder().getChildFile("First.ondl").existsAsFile(); }));
+    pumpMessages(50);
     EXPECT_EQ(presetBox().getText(), "First");
 
     openSaveDialog();
@@ -385,11 +385,12 @@ TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndOutlivesTheWindowOnScreen)
         return;
     browser->setFileName(existing.getFileName());
     save->triggerClick();
-    pumpMessages(100);
+    pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() != nullptr; });
     auto* warning = findOnDesktop<juce::AlertWindow>();
     ASSERT_NE(warning, nullptr);
     warning->triggerButtonClick("Cancel");
-    pumpMessages(100);
+    pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() == nullptr; });
+    pumpMessages(50);
     EXPECT_EQ(existing.loadFileAsString(), "precious");
     ASSERT_EQ(findOnDesktop<juce::FileChooserDialogBox>(), dialog) << "declining returns to the dialog";
 
@@ -397,8 +398,8 @@ TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndOutlivesTheWindowOnScreen)
     taskbar.reset();
     browser->setFileName("Fresh");
     save->triggerClick();
-    pumpMessages(200);
-    EXPECT_EQ(findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
+    EXPECT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; }));
+    pumpMessages(50);
     EXPECT_FALSE(userFolder().getChildFile("Fresh.ondl").exists());
     EXPECT_EQ(existing.loadFileAsString(), "precious");
 }
