@@ -164,7 +164,58 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::clearMidiMappings()
     audioProcessor.getMidiLearnManager().clearAllMappings();
 }
 
-void TLOndrelUnderwaterEffectAudioProcessorEditor::startMidiLearn() {}
+void TLOndrelUnderwaterEffectAudioProcessorEditor::startMidiLearn()
+{
+    auto& manager = audioProcessor.getMidiLearnManager();
+    manager.startLearning();
+
+    midiLearnOverlay = std::make_unique<MidiLearnOverlay>(
+        manager, [this](juce::Point<int> position) { return parameterAt(position); },
+        [this](const juce::String& parameterID) { return parameterName(parameterID); });
+    midiLearnOverlay->font = labelFont;
+    addAndMakeVisible(*midiLearnOverlay);
+    midiLearnOverlay->setBounds(getLocalBounds());
+    midiLearnOverlay->toFront(true); // takes the keyboard focus, so Escape cancels
+
+    // The manager may report after this window closed; the safe pointer turns that into nothing.
+    manager.onStateChanged =
+        [safeThis = juce::Component::SafePointer<TLOndrelUnderwaterEffectAudioProcessorEditor>(this)]
+    {
+        juce::MessageManager::callAsync(
+            [safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->refreshMidiLearnOverlay();
+            });
+    };
+}
+
+juce::String TLOndrelUnderwaterEffectAudioProcessorEditor::parameterAt(juce::Point<int> position) const
+{
+    // Only the controls are learnable: "on" has none, and empty ground names nothing.
+    for (size_t control = 0; control < sliders.size(); ++control)
+        if (sliders[control].isVisible() && sliders[control].getBounds().contains(position))
+            return getSliderSpecs()[control].paramID;
+    return {};
+}
+
+juce::String
+TLOndrelUnderwaterEffectAudioProcessorEditor::parameterName(const juce::String& parameterID) const
+{
+    auto* parameter = valueTreeState.getParameter(parameterID);
+    return parameter != nullptr ? parameter->getName(256) : juce::String();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::refreshMidiLearnOverlay()
+{
+    if (midiLearnOverlay == nullptr)
+        return;
+
+    if (audioProcessor.getMidiLearnManager().getLearnState() == MidiLearnManager::Idle)
+        midiLearnOverlay.reset();
+    else
+        midiLearnOverlay->refresh();
+}
 
 int TLOndrelUnderwaterEffectAudioProcessorEditor::frameIndexFor(size_t control)
 {

@@ -80,6 +80,9 @@ private:
     void setUpLabel(size_t control);
     void commitLabelText(size_t control);
     void clearMidiMappings();
+    juce::String parameterAt(juce::Point<int> position) const;
+    juce::String parameterName(const juce::String& parameterID) const;
+    void refreshMidiLearnOverlay();
     void updateFrames();
     void updateValueLabels();
     void updateGlow();

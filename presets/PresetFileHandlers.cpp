@@ -16,12 +16,6 @@ std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
     return state.createXml();
 }
 
-juce::File withPresetExtension(const PresetManager& manager, const juce::File& file)
-{
-    return file.hasFileExtension(manager.fileExtension) ? file
-                                                        : file.withFileExtension(manager.fileExtension);
-}
-
 void makeUserPresetCurrent(PresetManager& manager, const juce::File& file)
 {
     manager.currentPresetName = file.getFileNameWithoutExtension();
@@ -39,12 +33,18 @@ void refresh(const std::function<void()>& refreshDisplay)
 
 namespace PresetFileHandlers
 {
+juce::File presetFileFor(const PresetManager& manager, const juce::File& chosen)
+{
+    return chosen.hasFileExtension(manager.fileExtension) ? chosen
+                                                          : chosen.withFileExtension(manager.fileExtension);
+}
+
 bool savePreset(PresetManager& manager, const juce::File& chosen, const std::function<void()>& refreshDisplay)
 {
     if (chosen.getFullPathName().isEmpty())
         return false;
 
-    const auto target = withPresetExtension(manager, chosen);
+    const auto target = presetFileFor(manager, chosen);
     // XmlElement::writeTo(File) writes a temporary file in the same folder and then replaces the target.
     const auto saved = createPresetXml(manager)->writeTo(target);
     if (saved)

@@ -14,6 +14,12 @@
 */
 namespace PresetFileHandlers
 {
+/** The file savePreset() writes for a chosen file: the chosen file itself when it already has the
+    ".ondl" extension (in any letter case), otherwise the chosen file with that extension in place of
+    whatever followed the last dot of its name.
+*/
+juce::File presetFileFor(const PresetManager& manager, const juce::File& chosen);
+
 /** Writes the current parameter values as a user preset file and makes it the current preset.
 
     A name without the ".ondl" extension (in any letter case) gets it, replacing whatever

@@ -1,30 +1,121 @@
 #pragma once
 
+#include "BurgerMenuButtonLookAndFeel.h"
+#include "PresetDropdownLookAndFeel.h"
+#include "PresetManager.h"
+#include "PresetNavButtonLookAndFeel.h"
+#include "PresetSaveButtonLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 
 class TLOndrelUnderwaterEffectAudioProcessor;
 
 /**
-    The preset strip along the top of the editor, laid over the taskbar drawn in the background art.
-    (Placeholder: the controls arrive with the preset taskbar.)
+    The preset strip along the top of the editor, laid over the taskbar drawn in the background art:
+    a menu button, a save button, the preset box with the current preset's name, and previous and
+    next buttons. All five are invisible hit areas over the art; only the preset name is drawn.
+
+    It owns the editor's PresetManager, so the current preset and the folder the dialogs open in
+    live as long as the window. Menus and file dialogs are asynchronous; a completion that arrives
+    after the taskbar was deleted (the window closed meanwhile) is dropped.
+
+    Everything here runs on the message thread.
 */
 class TaskbarComponent : public juce::Component
 {
 public:
-    TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& processor,
-                     juce::AudioProcessorValueTreeState& parameters);
-    ~TaskbarComponent() override;
+    /** The menu's item IDs, as its result handler receives them; 0 means dismissed. */
+    enum MenuItem
+    {
+        loadPresetItem = 1,
+        resetToDefaultItem = 2,
+        midiLearnItem = 3,
+        clearMidiMappingsItem = 4
+    };
 
-    /** The editor's horizontal scale (window width / 1920), for the menu and preset text sizes. */
-    void setWindowRatio(float ratio);
+    /** Creates the preset manager (user presets in `userPresetFolder`, by default "TL Ondrel
+        Presets" in the user's documents), takes the current preset from the "presetIndex" the
+        processor's state holds and shows it. The parameter tree is the processor's own.
+    */
+    TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& processor,
+                     juce::AudioProcessorValueTreeState& parameters,
+                     const juce::File& userPresetFolder = PresetManager::getDefaultUserPresetFolder());
+    ~TaskbarComponent() override;
 
     /** Called by the menu's "MIDI Learn..." item. */
     std::function<void()> onMidiLearn;
     /** Called by the menu's "Clear All MIDI Mappings" item. */
     std::function<void()> onClearMidiMappings;
 
+    /** Asks whether an existing preset file may be replaced, and answers through the callback
+        (true = replace). Saving asks only when the file the dialog returned gets the ".ondl"
+        extension added and that file exists, a case the dialog's own overwrite warning cannot
+        see. By default an alert window with "Replace" and "Cancel" asks.
+    */
+    std::function<void(const juce::File& existingFile, std::function<void(bool replace)> answer)>
+        confirmReplace;
+
+    /** Refills the preset box from the preset manager: a factory preset is shown selected, the
+        default or a user preset by its name with no item selected.
+    */
+    void updatePresetDisplay();
+
+    /** The editor's horizontal scale (window width / 1920), for the menu and preset text sizes. */
+    void setWindowRatio(float ratio);
+
+    /** Opens the menu under the menu button. */
+    void showBurgerMenuDropdown();
+
+    /** Carries out a menu item by ID; 0 (menu dismissed) and unknown IDs do nothing. */
+    void handleMenuResult(int itemID);
+
+    /** Default -> 001 -> ... -> last -> Default. */
+    void selectNextPreset();
+
+    /** Towards Default, without wrapping; from a user preset or Default it resets to Default. */
+    void selectPreviousPreset();
+
+    /** Opens the "Save Preset" dialog in the preset folder. */
+    void onPresetSaveClicked();
+
+    /** Opens the "Load Preset" dialog in the preset folder. */
+    void loadCustomPreset();
+
+    /** Saves to the file the save dialog returned (an empty path when it was cancelled). */
+    void saveChosenFile(const juce::File& chosen);
+
+    /** Loads the file the load dialog returned (an empty path when it was cancelled). */
+    void loadChosenFile(const juce::File& chosen);
+
+    const PresetManager& getPresetManager() const noexcept { return *presetManager; }
+
+    void resized() override;
+
 private:
+    void handlePresetSelection();
+    void savePresetFile(const juce::File& chosen);
+    void askBeforeReplacing(const juce::File& existingFile, std::function<void(bool)> answer);
+    juce::PopupMenu createMenu();
+    std::shared_ptr<juce::FileChooser> createPresetChooser(const juce::String& title) const;
+
+    std::array<juce::Component*, 5> getControls() noexcept;
+
+    std::unique_ptr<PresetManager> presetManager;
+
+    juce::TextButton burgerButton, saveButton;
+    juce::ComboBox presetBox;
+    juce::TextButton prevButton, nextButton;
+
+    // Declared after the controls, so they are destroyed before the controls go (which no longer
+    // refer to them by then: the destructor detaches them first).
+    std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
+    std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
+    std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
+    std::unique_ptr<PresetNavButtonLookAndFeel> navLookAndFeel;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TaskbarComponent)
 };

@@ -31,6 +31,13 @@ cmp -s "$work/a.png" "$work/a2.png" || fail "the same settings gave different pi
 ! cmp -s "$work/a.png" "$work/b.png" || fail "different settings gave the same picture"
 "$snapshot" --preset Riptide --glow 0.8 "$work/preset.png" || fail "--preset with --glow exited with $?"
 
+# The MIDI learn overlay, in each of its three states, covers the window.
+for state in 1 2 3; do
+    "$snapshot" --learn "$state" "$work/learn$state.png" || fail "--learn $state exited with $?"
+    ! cmp -s "$work/open.png" "$work/learn$state.png" || fail "--learn $state shows no overlay"
+done
+! cmp -s "$work/learn1.png" "$work/learn3.png" || fail "the overlay looks the same waiting and mapped"
+
 # Refused input: status 2, one line on stderr, and no picture left behind.
 expect_refusal() { local what=$1; shift; check_refusal "$what" "$work/refused.png" "$snapshot" "$@"; }
 expect_refusal "width below the limit" --width 767 "$work/refused.png"
@@ -40,6 +47,8 @@ expect_refusal "glow above 1" --glow 1.5 "$work/refused.png"
 expect_refusal "glow not a number" --glow bright "$work/refused.png"
 expect_refusal "unknown parameter" --set nope=1 "$work/refused.png"
 expect_refusal "value above range" --set wet=101 "$work/refused.png"
+expect_refusal "learn state 0" --learn 0 "$work/refused.png"
+expect_refusal "learn state 4" --learn 4 "$work/refused.png"
 expect_refusal "unknown preset" --preset "No Such Preset" "$work/refused.png"
 expect_refusal "missing state file" --state-in "$work/none.state" "$work/refused.png"
 expect_refusal "unknown option" --bright "$work/refused.png"

@@ -24,6 +24,15 @@ juce::Result parseGlow(const juce::String& text, float& level)
     level = static_cast<float>(number);
     return juce::Result::ok();
 }
+juce::Result parseLearnState(const juce::String& text, int& state)
+{
+    double number = 0.0;
+    if (!SetupOptions::parseNumber(text, number) || number != std::floor(number) || number < 1.0 ||
+        number > 3.0)
+        return juce::Result::fail("--learn needs a learn state: 1, 2 or 3");
+    state = static_cast<int>(number);
+    return juce::Result::ok();
+}
 } // namespace
 
 const char* SnapshotOptions::usage()
@@ -38,6 +47,8 @@ const char* SnapshotOptions::usage()
         "                   the window is resized (default: the size it opens at, 1152 x 647)\n"
         "  --glow LEVEL     opacity of the glow that follows the output level, 0 to 1 (default 0,\n"
         "                   as in silence)\n"
+        "  --learn STATE    show the MIDI learn overlay: 1 waiting for a controller, 2 waiting for a\n"
+        "                   click on a control (CC 74 on channel 1 moved), 3 CC 74 mapped to Depth\n"
         "  --help           show this text\n";
     return text.toRawUTF8();
 }
@@ -49,7 +60,7 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needsValue = arg == "--width" || arg == "--glow";
+        const auto needsValue = arg == "--width" || arg == "--glow" || arg == "--learn";
         if (needsValue && i + 1 >= args.size())
             return juce::Result::fail(arg + " needs a value");
 
@@ -62,6 +73,8 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
             result = parseWidth(args[++i], options.width);
         else if (arg == "--glow")
             result = parseGlow(args[++i], options.glowLevel);
+        else if (arg == "--learn")
+            result = parseLearnState(args[++i], options.learnState);
         else if (arg.startsWith("-") && arg.length() > 1)
             return juce::Result::fail("unknown option " + arg);
         else

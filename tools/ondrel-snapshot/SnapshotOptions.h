@@ -14,6 +14,7 @@ struct SnapshotOptions
     SetupOptions setup; // state, preset and parameter values to show
     int width = 0;      // 0: the size the window opens at
     float glowLevel = 0.0f;
+    int learnState = 0; // 0: no MIDI learn overlay; 1..3: the overlay in that learn state
     bool showHelp = false;
 
     /** Parses the arguments after the program name; the error text is one line without a prefix. */

@@ -1,5 +1,7 @@
 // ondrel-snapshot: paints the plug-in's window into a PNG file, without a display or a host.
 
+#include "MidiLearnOverlay.h"
+#include "ParameterIDs.h"
 #include "PluginEditor.h"
 #include "PluginSetup.h"
 #include "SnapshotOptions.h"
@@ -31,6 +33,28 @@ void resizeTo(juce::AudioProcessorEditor& editor, int width)
     const auto height = juce::roundToInt(width / constrainer.getFixedAspectRatio());
     editor.setSize(width,
                    juce::jlimit(constrainer.getMinimumHeight(), constrainer.getMaximumHeight(), height));
+}
+
+/** Opens the MIDI learn overlay and walks the learn up to `state`: CC 74 on channel 1 moved (2),
+    then bound to the depth control (3). The overlay is refreshed at once, as there is no message
+    loop to deliver the editor's own refresh. */
+void showLearnOverlay(TLOndrelUnderwaterEffectAudioProcessorEditor& editor, MidiLearnManager& manager,
+                      int state)
+{
+    editor.startMidiLearn();
+    if (state >= MidiLearnManager::WaitingForControl)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 64), 0);
+        manager.handleMidi(midi);
+        manager.timerCallback();
+    }
+    if (state >= MidiLearnManager::Mapped)
+        manager.bindLearnedController(depthID);
+
+    for (auto* child : editor.getChildren())
+        if (auto* overlay = dynamic_cast<MidiLearnOverlay*>(child))
+            overlay->refresh();
 }
 
 juce::Result writePng(const juce::Image& image, const juce::File& file)
@@ -73,6 +97,8 @@ int main(int argc, char* argv[])
     TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
     resizeTo(editor, options.width);
     editor.setGlowLevel(options.glowLevel);
+    if (options.learnState > 0)
+        showLearnOverlay(editor, processor.getMidiLearnManager(), options.learnState);
 
     const auto picture = editor.createComponentSnapshot(editor.getLocalBounds());
     if (auto result = writePng(picture, setup.resolve(options.outputPath)); result.failed())

@@ -1,0 +1,405 @@
+#include "MessagePump.h"
+#include "PresetTestSupport.h"
+#include "TaskbarComponent.h"
+#include "XDisplaySupport.h"
+
+#include <functional>
+#include <optional>
+
+namespace
+{
+/**
+    A taskbar over a processor whose user presets live in a scratch folder, with its five controls
+    found the way a screen reader finds them: by their titles.
+*/
+class TaskbarTest : public PresetTest
+{
+protected:
+    TaskbarTest() { taskbar->setSize(248, 22); }
+
+    juce::Component& control(const juce::String& title) const
+    {
+        for (auto* child : taskbar->getChildren())
+            if (child->getTitle() == title)
+                return *child;
+        ADD_FAILURE() << "no control titled " << title;
+        return *taskbar;
+    }
+
+    juce::Button& button(const juce::String& title) const
+    {
+        return dynamic_cast<juce::Button&>(control(title));
+    }
+    juce::ComboBox& presetBox() const { return dynamic_cast<juce::ComboBox&>(control("Preset")); }
+
+    void click(const juce::String& title) const { button(title).onClick(); }
+
+    /** Picks a factory preset from the list as the user does (1-based number). */
+    void pick(int number) const { presetBox().setSelectedId(number, juce::sendNotificationSync); }
+
+    void expectShown(const juce::String& text, int selectedId) const
+    {
+        EXPECT_EQ(presetBox().getText(), text);
+        EXPECT_EQ(presetBox().getSelectedId(), selectedId);
+        EXPECT_EQ(presetBox().getNumItems(), 250);
+    }
+
+    const PresetManager& current() const { return taskbar->getPresetManager(); }
+
+    /** Puts the taskbar in a window of its own, as the editor's window would show it. */
+    void showOnScreen()
+    {
+        taskbar->addToDesktop(0);
+        taskbar->setVisible(true);
+        pumpMessages(50);
+    }
+
+    std::unique_ptr<TaskbarComponent> taskbar =
+        std::make_unique<TaskbarComponent>(processor, processor.apvts, userFolder());
+};
+/** The on-screen tests need an X display (`xvfb-run`); CTest runs them under one as "taskbar_on_screen". */
+bool hasDisplay()
+{
+    return hasXDisplayForWindows();
+}
+
+/** JUCE shows its own file dialog unless one of these desktop helpers is installed. */
+bool usesJuceFileDialog()
+{
+    juce::StringArray path;
+    path.addTokens(juce::SystemStats::getEnvironmentVariable("PATH", {}), ":", {});
+    for (const auto& folder : path)
+        for (const auto* helper : {"zenity", "kdialog"})
+            if (juce::File(folder).getChildFile(helper).existsAsFile())
+                return false;
+    return true;
+}
+
+template <typename ComponentType>
+ComponentType* findOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = dynamic_cast<ComponentType*>(desktop.getComponent(i));
+            found != nullptr && found->isShowing())
+            return found;
+    return nullptr;
+}
+
+juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window->getName() == "menu" && window->isShowing())
+            return window;
+    return nullptr;
+}
+
+template <typename ComponentType>
+ComponentType* findChild(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<ComponentType*>(child))
+            return found;
+        if (auto* found = findChild<ComponentType>(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+juce::Button* findButton(juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
+            return button;
+        if (auto* found = findButton(*child, text))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(TaskbarTest, HitAreasFollowTheTaskbarArt)
+{
+    EXPECT_EQ(control("Menu").getBounds(), juce::Rectangle<int>(0, 0, 22, 22));
+    EXPECT_EQ(control("Save preset").getBounds(), juce::Rectangle<int>(22, 0, 17, 22));
+    EXPECT_EQ(control("Preset").getBounds(), juce::Rectangle<int>(39, 0, 171, 22));
+    EXPECT_EQ(control("Previous preset").getBounds(), juce::Rectangle<int>(210, 0, 20, 22));
+    EXPECT_EQ(control("Next preset").getBounds(), juce::Rectangle<int>(229, 0, 19, 22));
+
+    // 81.7 x 414 / 524.4 is 64.4999... in single precision.
+    taskbar->setSize(414, 37);
+    EXPECT_EQ(control("Preset").getX(), 64);
+    EXPECT_EQ(control("Preset").getHeight(), 37);
+}
+
+TEST_F(TaskbarTest, OpensOnThePresetTheStateRemembers)
+{
+    expectShown("Default", 0);
+
+    for (const auto& [stored, shownText, shownId] :
+         {std::tuple{4, "005 - Ondrel's Lair", 5}, std::tuple{999, "Default", 0},
+          std::tuple{-5, "Default", 0}})
+    {
+        processor.apvts.state.setProperty("presetIndex", stored, nullptr);
+        setValue(wetID, 12.0f);
+        taskbar = std::make_unique<TaskbarComponent>(processor, processor.apvts, userFolder());
+        expectShown(shownText, shownId);
+        EXPECT_FLOAT_EQ(value(wetID), 12.0f) << "opening the window changes no parameter";
+    }
+}
+
+TEST_F(TaskbarTest, PickingFromTheListLoadsThatPreset)
+{
+    pick(5);
+    expectValues(kOndrelsLair);
+    expectShown("005 - Ondrel's Lair", 5);
+    EXPECT_EQ(static_cast<int>(storedPresetIndex()), 4);
+}
+
+TEST_F(TaskbarTest, SelectionWhoseTextIsNotTheItemsIsIgnored)
+{
+    setValue(wetID, 12.0f);
+    auto& box = presetBox();
+    box.setSelectedId(5, juce::dontSendNotification);
+    // The box's own text field says something else than the item it last selected.
+    auto* text = dynamic_cast<juce::Label*>(box.getChildComponent(0));
+    ASSERT_NE(text, nullptr);
+    text->setText("My Sound", juce::dontSendNotification);
+
+    box.onChange();
+
+    EXPECT_FLOAT_EQ(value(wetID), 12.0f);
+    EXPECT_EQ(current().currentPresetIndex, -1);
+}
+
+TEST_F(TaskbarTest, NextCyclesThroughTheBankAndBackToDefault)
+{
+    click("Next preset");
+    expectShown("001 - Abyssal Drift", 1);
+    click("Next preset");
+    expectShown("002 - " + current().factoryPresets[1].name.fromFirstOccurrenceOf(" - ", false, false), 2);
+
+    pick(250);
+    expectShown("250 - Endless Maelstrom", 250);
+    click("Next preset");
+    expectShown("Default", 0);
+    expectValues(kDefaults);
+    EXPECT_EQ(static_cast<int>(storedPresetIndex()), -1);
+    click("Next preset");
+    expectShown("001 - Abyssal Drift", 1);
+}
+
+TEST_F(TaskbarTest, PreviousStopsAtDefault)
+{
+    pick(5);
+    click("Previous preset");
+    expectShown("004 - " + current().factoryPresets[3].name.fromFirstOccurrenceOf(" - ", false, false), 4);
+
+    pick(1);
+    click("Previous preset");
+    expectShown("Default", 0);
+    expectValues(kDefaults);
+
+    setValue(wetID, 12.0f);
+    click("Previous preset");
+    expectShown("Default", 0);
+    expectValues(kDefaults);
+}
+
+TEST_F(TaskbarTest, UserPresetShowsItsNameAndStepsOnToTheBank)
+{
+    setValue(wetID, 12.0f);
+    taskbar->saveChosenFile(userFolder().getChildFile("My Sound"));
+    EXPECT_TRUE(userFolder().getChildFile("My Sound.ondl").existsAsFile());
+    expectShown("My Sound", 0);
+
+    click("Next preset");
+    expectShown("001 - Abyssal Drift", 1);
+
+    taskbar->loadChosenFile(userFolder().getChildFile("My Sound.ondl"));
+    expectShown("My Sound", 0);
+    EXPECT_FLOAT_EQ(value(wetID), 12.0f);
+    click("Previous preset");
+    expectShown("Default", 0);
+}
+
+TEST_F(TaskbarTest, CancelledDialogsChangeNothing)
+{
+    pick(5);
+    setValue(wetID, 12.0f);
+    taskbar->saveChosenFile({});
+    taskbar->loadChosenFile({});
+    expectShown("005 - Ondrel's Lair", 5);
+    EXPECT_FLOAT_EQ(value(wetID), 12.0f);
+    EXPECT_EQ(userFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F(TaskbarTest, MenuItemsByID)
+{
+    int learns = 0, clears = 0;
+    taskbar->onMidiLearn = [&] { ++learns; };
+    taskbar->onClearMidiMappings = [&] { ++clears; };
+    pick(5);
+    setValue(wetID, 12.0f);
+
+    for (const int ignored : {0, 5, -1})
+        taskbar->handleMenuResult(ignored);
+    EXPECT_FLOAT_EQ(value(wetID), 12.0f);
+    expectShown("005 - Ondrel's Lair", 5);
+    EXPECT_EQ(learns + clears, 0);
+
+    taskbar->handleMenuResult(TaskbarComponent::midiLearnItem);
+    taskbar->handleMenuResult(TaskbarComponent::clearMidiMappingsItem);
+    EXPECT_EQ(learns, 1);
+    EXPECT_EQ(clears, 1);
+
+    taskbar->handleMenuResult(TaskbarComponent::resetToDefaultItem);
+    expectValues(kDefaults);
+    expectShown("Default", 0);
+
+    // Without the editor's callbacks the MIDI items do nothing.
+    taskbar->onMidiLearn = nullptr;
+    taskbar->onClearMidiMappings = nullptr;
+    taskbar->handleMenuResult(TaskbarComponent::midiLearnItem);
+    taskbar->handleMenuResult(TaskbarComponent::clearMidiMappingsItem);
+}
+
+// The dialog warns about the name it returns; "Keep" becomes "Keep.ondl" only afterwards.
+TEST_F(TaskbarTest, ExistingPresetSurvivesADeclinedReplace)
+{
+    const auto existing = userFolder().getChildFile("Keep.ondl");
+    ASSERT_TRUE(existing.replaceWithText("precious"));
+    std::optional<juce::File> asked;
+    bool answerYes = false;
+    taskbar->confirmReplace = [&](const juce::File& file, std::function<void(bool)> answer)
+    {
+        asked = file;
+        answer(answerYes);
+    };
+    setValue(wetID, 12.0f);
+
+    taskbar->saveChosenFile(userFolder().getChildFile("Keep"));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(*asked, existing);
+    EXPECT_EQ(existing.loadFileAsString(), "precious");
+    expectShown("Default", 0);
+
+    answerYes = true;
+    taskbar->saveChosenFile(userFolder().getChildFile("Keep"));
+    EXPECT_TRUE(existing.loadFileAsString().contains("PARAMETERS"));
+    expectShown("Keep", 0);
+
+    // A new name, and the exact name the dialog already warned about, are saved without asking.
+    asked.reset();
+    taskbar->saveChosenFile(userFolder().getChildFile("Fresh"));
+    taskbar->saveChosenFile(existing);
+    EXPECT_FALSE(asked.has_value());
+    EXPECT_TRUE(userFolder().getChildFile("Fresh.ondl").existsAsFile());
+}
+
+TEST_F(TaskbarTest, AnswerArrivingAfterTheWindowClosedIsDropped)
+{
+    const auto existing = userFolder().getChildFile("Keep.ondl");
+    ASSERT_TRUE(existing.replaceWithText("precious"));
+    std::function<void(bool)> pendingAnswer;
+    taskbar->confirmReplace = [&](const juce::File&, std::function<void(bool)> answer)
+    { pendingAnswer = std::move(answer); };
+
+    taskbar->saveChosenFile(userFolder().getChildFile("Keep"));
+    ASSERT_TRUE(pendingAnswer);
+    taskbar.reset();
+    pendingAnswer(true);
+
+    EXPECT_EQ(existing.loadFileAsString(), "precious");
+}
+
+// The menu's result arrives asynchronously, after the menu closed: the window can be gone by then.
+TEST_F(TaskbarTest, MenuChoiceArrivingAfterTheWindowClosedIsDroppedOnScreen)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    showOnScreen();
+
+    const auto chooseResetFromTheMenu = [this]
+    {
+        click("Menu");
+        auto* menu = findMenuWindow();
+        ASSERT_NE(menu, nullptr);
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey)); // "Load Preset..."
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey)); // "Reset to Default"
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    };
+
+    setValue(wetID, 12.0f);
+    chooseResetFromTheMenu();
+    EXPECT_TRUE(pumpMessagesUntil([this] { return value(wetID) == kDefaults.at(wetID); }))
+        << "the menu was driven to its reset item";
+
+    setValue(wetID, 12.0f);
+    chooseResetFromTheMenu();
+    taskbar.reset();
+    pumpMessages(200);
+    EXPECT_FLOAT_EQ(value(wetID), 12.0f);
+}
+
+TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndOutlivesTheWindowOnScreen)
+{
+    if (!hasDisplay() || !usesJuceFileDialog())
+        GTEST_SKIP() << "needs a display and JUCE's own file dialog";
+    showOnScreen();
+    const auto existing = userFolder().getChildFile("Keep.ondl");
+    ASSERT_TRUE(existing.replaceWithText("precious"));
+
+    juce::FileChooserDialogBox* dialog = nullptr;
+    juce::FileBrowserComponent* browser = nullptr;
+    juce::Button* save = nullptr;
+    const auto openSaveDialog = [&]
+    {
+        click("Save preset");
+        pumpMessagesUntil([] { return findOnDesktop<juce::FileChooserDialogBox>() != nullptr; });
+        dialog = findOnDesktop<juce::FileChooserDialogBox>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getName(), "Save Preset");
+        browser = findChild<juce::FileBrowserComponent>(*dialog);
+        save = findButton(*dialog, "Save");
+        ASSERT_NE(browser, nullptr);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(browser->getRoot(), userFolder());
+    };
+
+    openSaveDialog();
+    if (HasFatalFailure())
+        return;
+    browser->setFileName("First");
+    save->triggerClick();
+    EXPECT_TRUE(pumpMessagesUntil([this] { return userFolder().getChildFile("First.ondl").existsAsFile(); }));
+    pumpMessages(50);
+    EXPECT_EQ(presetBox().getText(), "First");
+
+    openSaveDialog();
+    if (HasFatalFailure())
+        return;
+    browser->setFileName(existing.getFileName());
+    save->triggerClick();
+    pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() != nullptr; });
+    auto* warning = findOnDesktop<juce::AlertWindow>();
+    ASSERT_NE(warning, nullptr);
+    warning->triggerButtonClick("Cancel");
+    pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() == nullptr; });
+    pumpMessages(50);
+    EXPECT_EQ(existing.loadFileAsString(), "precious");
+    ASSERT_EQ(findOnDesktop<juce::FileChooserDialogBox>(), dialog) << "declining returns to the dialog";
+
+    // The user closes the window while the dialog is still open, then saves.
+    taskbar.reset();
+    browser->setFileName("Fresh");
+    save->triggerClick();
+    EXPECT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; }));
+    pumpMessages(50);
+    EXPECT_FALSE(userFolder().getChildFile("Fresh.ondl").exists());
+    EXPECT_EQ(existing.loadFileAsString(), "precious");
+}

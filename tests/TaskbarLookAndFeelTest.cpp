@@ -1,0 +1,163 @@
+#include "BurgerMenuButtonLookAndFeel.h"
+#include "PresetDropdownLookAndFeel.h"
+#include "PresetNavButtonLookAndFeel.h"
+#include "PresetSaveButtonLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+/** A software renderer that remembers the height of every font it is given. */
+class FontRecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void setFont(const juce::Font& font) override
+    {
+        heights.push_back(font.getHeight());
+        juce::LowLevelGraphicsSoftwareRenderer::setFont(font);
+    }
+
+    std::vector<float> heights;
+};
+
+juce::Image blankImage(int width, int height)
+{
+    return juce::Image(juce::Image::ARGB, width, height, true);
+}
+
+bool isBlank(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+template <typename LookAndFeel>
+juce::Image drawMenuItem(LookAndFeel& lookAndFeel, juce::Rectangle<int> area, bool isSeparator,
+                         bool isHighlighted)
+{
+    auto image = blankImage(area.getRight(), area.getBottom());
+    juce::Graphics g(image);
+    lookAndFeel.drawPopupMenuItem(g, area, isSeparator, true, isHighlighted, false, false, "Reset to Default",
+                                  {}, nullptr, nullptr);
+    return image;
+}
+
+template <typename LookAndFeel>
+std::vector<float> menuTextHeights(float windowRatio)
+{
+    LookAndFeel lookAndFeel;
+    lookAndFeel.windowRatio = windowRatio;
+    auto image = blankImage(200, 24);
+    FontRecordingRenderer renderer(image);
+    juce::Graphics g(renderer);
+    lookAndFeel.drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, false, false, false, "Reset to Default",
+                                  {}, nullptr, nullptr);
+    return renderer.heights;
+}
+
+template <typename LookAndFeel>
+void expectMenuTextHeight(float windowRatio, float expectedHeight)
+{
+    const auto heights = menuTextHeights<LookAndFeel>(windowRatio);
+    ASSERT_FALSE(heights.empty());
+    for (const auto height : heights)
+        EXPECT_FLOAT_EQ(height, expectedHeight) << "window ratio " << windowRatio;
+}
+
+class TaskbarLookAndFeel : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+};
+} // namespace
+
+// 1152 and 1920 pixels wide: the editor's opening and largest widths.
+TEST_F(TaskbarLookAndFeel, MenuAndPresetTextFollowTheWindowWidth)
+{
+    for (const auto& [windowWidth, expectedHeight] : {std::pair{1152.0f, 9.6f}, std::pair{1920.0f, 16.0f}})
+    {
+        const auto ratio = windowWidth / 1920.0f;
+        expectMenuTextHeight<BurgerMenuButtonLookAndFeel>(ratio, expectedHeight);
+        expectMenuTextHeight<PresetDropdownLookAndFeel>(ratio, expectedHeight);
+
+        PresetDropdownLookAndFeel dropdown;
+        dropdown.windowRatio = ratio;
+        juce::ComboBox box;
+        box.setBounds(0, 0, 171, 22);
+        juce::Label label;
+        dropdown.positionComboBoxText(box, label);
+        EXPECT_FLOAT_EQ(label.getFont().getHeight(), expectedHeight);
+        EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(5, 0, 161, 22));
+        EXPECT_EQ(label.findColour(juce::Label::textColourId), juce::Colours::white);
+        EXPECT_EQ(label.getJustificationType(), juce::Justification::centredLeft);
+    }
+}
+
+TEST_F(TaskbarLookAndFeel, PresetTextInANarrowBoxGetsNoWidth)
+{
+    PresetDropdownLookAndFeel dropdown;
+    juce::ComboBox box;
+    box.setBounds(0, 0, 8, 22);
+    juce::Label label;
+    dropdown.positionComboBoxText(box, label);
+    EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(5, 0, 0, 22));
+}
+
+TEST_F(TaskbarLookAndFeel, SeparatorIsAGreyLineUnlessTheItemIsTooNarrow)
+{
+    BurgerMenuButtonLookAndFeel lookAndFeel;
+    EXPECT_TRUE(isBlank(drawMenuItem(lookAndFeel, {0, 0, 4, 9}, true, false)));
+
+    const auto wide = drawMenuItem(lookAndFeel, {0, 0, 40, 9}, true, false);
+    EXPECT_EQ(wide.getPixelAt(20, 4), juce::Colours::grey);
+    EXPECT_EQ(wide.getPixelAt(1, 4).getAlpha(), 0) << "the line stops 2 pixels before the edge";
+    EXPECT_EQ(wide.getPixelAt(20, 3).getAlpha(), 0) << "one pixel tall";
+}
+
+TEST_F(TaskbarLookAndFeel, OnlyTheHighlightedItemHasABackground)
+{
+    PresetDropdownLookAndFeel lookAndFeel;
+    const juce::Rectangle<int> item{0, 0, 200, 24};
+    // Left of the 5-pixel text margin, so no glyph covers the pixel.
+    EXPECT_EQ(drawMenuItem(lookAndFeel, item, false, true).getPixelAt(2, 12).getAlpha(), 0x4C);
+    EXPECT_EQ(drawMenuItem(lookAndFeel, item, false, false).getPixelAt(2, 12).getAlpha(), 0);
+}
+
+TEST_F(TaskbarLookAndFeel, MenuBackgroundIsWhiteInABlackFrame)
+{
+    BurgerMenuButtonLookAndFeel lookAndFeel;
+    auto image = blankImage(60, 40);
+    {
+        juce::Graphics g(image);
+        lookAndFeel.drawPopupMenuBackground(g, 60, 40);
+    }
+    EXPECT_EQ(image.getPixelAt(30, 20), juce::Colours::white);
+    EXPECT_EQ(image.getPixelAt(0, 20), juce::Colours::black);
+    EXPECT_EQ(image.getPixelAt(59, 39), juce::Colours::black);
+}
+
+TEST_F(TaskbarLookAndFeel, ButtonsAreInvisibleHitAreas)
+{
+    BurgerMenuButtonLookAndFeel burger;
+    PresetSaveButtonLookAndFeel save;
+    PresetNavButtonLookAndFeel nav;
+    for (juce::LookAndFeel* lookAndFeel : std::initializer_list<juce::LookAndFeel*>{&burger, &save, &nav})
+    {
+        juce::TextButton button("Next");
+        button.setLookAndFeel(lookAndFeel);
+        button.setBounds(0, 0, 40, 22);
+        button.setState(juce::Button::buttonOver);
+        auto image = blankImage(40, 22);
+        juce::Graphics g(image);
+        button.paintEntireComponent(g, false);
+        EXPECT_TRUE(isBlank(image));
+        button.setLookAndFeel(nullptr);
+    }
+}
