@@ -12,6 +12,11 @@ constexpr double kAspectRatio = 16.0 / 9.0;
 // Whole pixels cannot hold 16:9 exactly: the opening size itself is 1.8 px wider than 647 * 16 / 9.
 constexpr double kAspectToleranceInPixels = 2.0;
 
+// For that reason the format wrappers move the opening size by a pixel when they apply the plug-in's
+// 16:9 constraint: JUCE's VST3 wrapper answers the host's size check with 1151 x 647, its LV2
+// wrapper fits the editor to 1152 x 648 before it asks the host for room.
+constexpr int kOpenSizeToleranceInPixels = 1;
+
 // What a host may trim from a requested size to meet the plug-in's limits and ratio.
 constexpr int kResizeToleranceInPixels = 2;
 
@@ -67,7 +72,7 @@ void HostedEditorCheck::addRound(int round)
     steps.push_back(
         [this]
         {
-            checkOpenSize();
+            checkNearOpenSize("shown");
             requestSize(kLargeWidth, kLargeHeight);
         });
     steps.push_back(
@@ -81,7 +86,7 @@ void HostedEditorCheck::addRound(int round)
         {
             checkResized(kSmallWidth, kSmallHeight);
             close();
-            std::cout << roundReport << std::endl;
+            std::cout << roundReport.trimCharactersAtEnd(";") << std::endl;
         });
 }
 
@@ -107,6 +112,8 @@ void HostedEditorCheck::open()
         return;
     }
 
+    checkNearOpenSize("created");
+
     // As a host does it: the editor is the window's content and the window follows its size.
     window = std::make_unique<juce::DocumentWindow>(plugin.getName(), juce::Colours::black, 0);
     window->setContentNonOwned(editor.get(), true);
@@ -121,14 +128,15 @@ void HostedEditorCheck::requestSize(int width, int height)
         editor->setSize(width, height);
 }
 
-void HostedEditorCheck::checkOpenSize()
+void HostedEditorCheck::checkNearOpenSize(const juce::String& stage)
 {
     if (editor == nullptr)
         return;
     const auto width = editor->getWidth(), height = editor->getHeight();
-    roundReport << " opened at " << describe(width, height);
-    if (width != kOpenWidth || height != kOpenHeight)
-        fail("opened at " + describe(width, height) + ", expected " + describe(kOpenWidth, kOpenHeight));
+    roundReport << " " << stage << " at " << describe(width, height) << ";";
+    if (std::abs(width - kOpenWidth) > kOpenSizeToleranceInPixels ||
+        std::abs(height - kOpenHeight) > kOpenSizeToleranceInPixels)
+        fail(stage + " at " + describe(width, height) + ", expected " + describe(kOpenWidth, kOpenHeight));
 }
 
 void HostedEditorCheck::checkResized(int requestedWidth, int requestedHeight)
@@ -138,7 +146,7 @@ void HostedEditorCheck::checkResized(int requestedWidth, int requestedHeight)
     const auto width = editor->getWidth(), height = editor->getHeight();
     const auto outcome =
         "asked for " + describe(requestedWidth, requestedHeight) + ", got " + describe(width, height);
-    roundReport << "; " << outcome;
+    roundReport << " " << outcome << ";";
 
     if (!isWithinLimits(width, height))
         fail(outcome + ", outside " + describe(kMinWidth, kMinHeight) + " .. " +

@@ -28,7 +28,7 @@ private:
     void addRound(int round);
     void open();
     void requestSize(int width, int height);
-    void checkOpenSize();
+    void checkNearOpenSize(const juce::String& stage);
     void checkResized(int requestedWidth, int requestedHeight);
     void close();
     void finish();

@@ -6,7 +6,7 @@
 set -uo pipefail
 
 bundle=$(realpath "$1") uri=$2 png=$3
-window_size=1152x647
+window_title="Ondrel Zivirovudo Effects" # jalv names its window after the plug-in
 export LV2_PATH=$(dirname "$bundle")
 export JACK_DEFAULT_SERVER="ondrel-window-$$"
 export JACK_NO_AUDIO_RESERVATION=1
@@ -40,19 +40,33 @@ jack_wait --wait --timeout 20 > /dev/null 2>&1 || fail "the dummy JACK server di
 jalv.gtk3 --no-menu --jack-name ondrel-window "$uri" < /dev/null > "$log" 2>&1 &
 jalv_pid=$!
 
-# The plug-in's own window is the deepest one of its size in the tree under jalv's window. A busy
-# machine may take a while to start GTK and map it.
+# Prints the id and size of the plug-in's own window: the deepest one under jalv's window, once it
+# is no longer one of GTK's and has a real size.
 plugin_window() {
-    xwininfo -root -tree 2> /dev/null | awk -v size="$window_size" '$0 ~ " " size "\\+" { id = $1 } END { print id }'
+    xwininfo -tree -name "$window_title" 2> /dev/null | awk '
+        /^ +0x[0-9a-f]+ / && match($0, /[^ ]/) > deepest {
+            deepest = RSTART; id = $1; size = ""
+            for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) size = $i
+            sub(/\+.*/, "", size); owned_by_gtk = /jalv/
+        }
+        END { split(size, wh, "x"); if (id != "" && !owned_by_gtk && wh[1] > 100 && wh[2] > 100) print id, size }'
 }
-window=""
+# A busy machine may take a while to start GTK and embed the plug-in.
+window="" size=""
 for _ in $(seq 120); do
     kill -0 "$jalv_pid" 2> /dev/null || fail "jalv.gtk3 exited early"
-    window=$(plugin_window)
+    read -r window size < <(plugin_window)
     [ -n "$window" ] && break
     sleep 0.5
 done
-[ -n "$window" ] || { xwininfo -root -tree; fail "no $window_size window appeared within 60 s"; }
+[ -n "$window" ] || { xwininfo -root -tree; fail "the plug-in's window did not appear within 60 s"; }
+
+# JUCE's LV2 wrapper fits the 1152 x 647 editor to its 16:9 constraint before it asks for room.
+width=${size%x*} height=${size#*x}
+if [ $((width - 1152)) -gt 1 ] || [ $((1152 - width)) -gt 1 ] || [ $((height - 647)) -gt 1 ] ||
+    [ $((647 - height)) -gt 1 ]; then
+    fail "the plug-in's window is $width x $height, expected 1152 x 647"
+fi
 
 # Capture until the picture shows the plug-in's artwork: the first paint may still be on its way.
 capture() {
@@ -67,7 +81,7 @@ for _ in $(seq 20); do
     statistics=$(python3 "$(dirname "$0")/image_statistics.py" "$work/window.ppm") && shows_picture=true && break
 done
 [ -s "$png" ] || fail "could not capture the window $window"
-echo "captured the plug-in's window to $png: $statistics"
+echo "captured the plug-in's window ($width x $height) to $png: $statistics"
 $shows_picture || fail "the plug-in's window looks blank: no artwork, or not painted"
 
 kill -INT "$jalv_pid"
