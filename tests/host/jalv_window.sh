@@ -7,7 +7,8 @@ set -uo pipefail
 
 bundle=$(realpath "$1") uri=$2 png=$3
 window_title="Ondrel Zivirovudo Effects" # jalv names its window after the plug-in
-export LV2_PATH=$(dirname "$bundle")
+LV2_PATH=$(dirname "$bundle")
+export LV2_PATH
 export JACK_DEFAULT_SERVER="ondrel-window-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 export NO_AT_BRIDGE=1 # there is no accessibility bus on a virtual display
@@ -31,7 +32,7 @@ fail() {
     exit 1
 }
 
-[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run -a -s '-screen 0 1920x1200x24'"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run under xvfb-run -a -s '-screen 0 2048x1280x24'"
 
 jackd --no-realtime -d dummy -r 48000 -p 512 > /dev/null 2>&1 &
 jackd_pid=$!
@@ -59,12 +60,19 @@ for _ in $(seq 120); do
     [ -n "$window" ] && break
     sleep 0.5
 done
-[ -n "$window" ] || { xwininfo -root -tree; fail "the plug-in's window did not appear within 60 s"; }
+[ -n "$window" ] || {
+    xwininfo -root -tree
+    fail "the plug-in's window did not appear within 60 s (jalv shows it through suil's X11-in-GTK3 module)"
+}
 
-# JUCE's LV2 wrapper fits the 1152 x 647 editor to its 16:9 constraint before it asks for room.
+# JUCE's LV2 wrapper fits the 1152 x 647 editor to its 16:9 constraint before it asks for room,
+# which may move it by a pixel.
+within_a_pixel() {
+    local difference=$(($1 - $2))
+    [ "${difference#-}" -le 1 ]
+}
 width=${size%x*} height=${size#*x}
-if [ $((width - 1152)) -gt 1 ] || [ $((1152 - width)) -gt 1 ] || [ $((height - 647)) -gt 1 ] ||
-    [ $((647 - height)) -gt 1 ]; then
+if ! within_a_pixel "$width" 1152 || ! within_a_pixel "$height" 647; then
     fail "the plug-in's window is $width x $height, expected 1152 x 647"
 fi
 
