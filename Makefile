@@ -56,7 +56,7 @@ BENCH_DIR ?= build/bench
 bench:
 	@tools/install-deps.sh --with-peers
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DONDREL_BUILD_BENCH=ON -DBUILD_TESTING=OFF
-	cmake --build $(BENCH_DIR) -j$(JOBS) --target ondrel_bench ondrel_stage_bench ondrel_peer_bench
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target ondrel_bench ondrel_stage_bench ondrel_peer_bench ondrel_gui_bench
 	bench/run-bench.sh $(BENCH_DIR)
 
 # Parameter updates racing the audio thread, under ThreadSanitizer. Not part of `make test`.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the peer plug-ins first, then the plug-in itself with the peers' results for the ratios,
-# then the fixed stages in detail. Usage: bench/run-bench.sh BUILD_DIR
+# then the fixed stages in detail, then the window. Usage: bench/run-bench.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: run-bench.sh BUILD_DIR}
 
@@ -16,3 +16,6 @@ echo
 echo
 echo "Fixed stages in detail (Google Benchmark):"
 "$build/bench/ondrel_stage_bench" --benchmark_min_time=0.5
+echo
+echo "The window (software renderer, median wall-clock times):"
+"$build/bench/ondrel_gui_bench"

@@ -2,6 +2,7 @@
 
 #include "ParameterFormatters.h"
 #include "ParameterIDs.h"
+#include "PluginEditor.h"
 #include "StateBlob.h"
 
 #include <cmath>
@@ -262,7 +263,7 @@ bool TLOndrelUnderwaterEffectAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* TLOndrelUnderwaterEffectAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new TLOndrelUnderwaterEffectAudioProcessorEditor(*this, apvts);
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::hasEditor() const

@@ -83,3 +83,89 @@ TEST(FilmstripTables, ShadowsBelongToTheLinearControls)
         EXPECT_EQ(specs[(size_t)shadow.control].kind, SliderSpec::linear) << shadow.control;
     EXPECT_EQ(shadows[12].bounds, juce::Rectangle<float>(1159.0f, 796.0f, 551.0f, 284.0f));
 }
+
+namespace
+{
+/** Four quarter strips of `cellWidth`-pixel cells, each cell one flat colour naming its frame. */
+std::array<juce::Image, FilmstripRenderer::numQuarters> numberedStrips(int cellWidth)
+{
+    std::array<juce::Image, FilmstripRenderer::numQuarters> quarters;
+    for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
+    {
+        quarters[(size_t)q] = juce::Image(juce::Image::ARGB, 32 * cellWidth, 3, true);
+        juce::Graphics g(quarters[(size_t)q]);
+        for (int cell = 0; cell < 32; ++cell)
+        {
+            g.setColour(juce::Colour((juce::uint8)(q * 60), (juce::uint8)(cell * 8), (juce::uint8)200));
+            g.fillRect(cell * cellWidth, 0, cellWidth, 3);
+        }
+    }
+    return quarters;
+}
+
+juce::Image drawFrame(const juce::Image* quarters, int frame, juce::Rectangle<float> area, int width,
+                      int height)
+{
+    juce::Image canvas(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(canvas);
+    FilmstripRenderer::drawQ(g, quarters, frame, area);
+    return canvas;
+}
+} // namespace
+
+TEST(FilmstripDrawing, EachFrameComesFromItsQuarterAndCell)
+{
+    const auto quarters = numberedStrips(4);
+    const struct
+    {
+        int frame, quarter, cell;
+    } cases[] = {{0, 0, 0}, {31, 0, 31}, {32, 1, 0}, {127, 3, 31}, {77, 2, 13}};
+
+    for (const auto& c : cases)
+    {
+        const auto canvas = drawFrame(quarters.data(), c.frame, {0.0f, 0.0f, 8.0f, 8.0f}, 8, 8);
+        const auto expected =
+            juce::Colour((juce::uint8)(c.quarter * 60), (juce::uint8)(c.cell * 8), (juce::uint8)200);
+        EXPECT_EQ(canvas.getPixelAt(4, 4), expected) << "frame " << c.frame;
+    }
+}
+
+TEST(FilmstripDrawing, FractionalCellsAreSampledWhereTheyFall)
+{
+    // 3300 / 32 = 103.125 pixels a cell: frame 5 starts at x = 515.625, frame 6 at 618.75. The green
+    // ramp climbs 16 a pixel, so the first drawn pixel tells where the cell began.
+    std::array<juce::Image, FilmstripRenderer::numQuarters> quarters;
+    quarters[0] = juce::Image(juce::Image::ARGB, 3300, 2, false);
+    for (int x = 0; x < 3300; ++x)
+        for (int y = 0; y < 2; ++y)
+            quarters[0].setPixelAt(
+                x, y, juce::Colour((juce::uint8)0, (juce::uint8)((16 * x) % 256), (juce::uint8)0));
+
+    const struct
+    {
+        int frame, green;
+    } cases[] = {{5, 58}, {6, 172}}; // 16 * 3.625 (pixel 515 to 516) and 16 * 10.75 (618 to 619)
+
+    for (const auto& c : cases)
+    {
+        const auto canvas = drawFrame(quarters.data(), c.frame, {0.0f, 0.0f, 103.125f, 2.0f}, 110, 2);
+        EXPECT_NEAR(canvas.getPixelAt(0, 0).getGreen(), c.green, 2) << "frame " << c.frame;
+        EXPECT_EQ(canvas.getPixelAt(103, 0).getAlpha(), 0) << "drawn past the rounded cell width";
+    }
+}
+
+TEST(FilmstripDrawing, ClipsAtTheRoundedAreaAndSkipsMissingStrips)
+{
+    const auto quarters = numberedStrips(4);
+    // Control row 0's y in a 1152 x 647 window: 348 x 0.59907407 = 208.48, clipped from row 208.
+    const auto canvas = drawFrame(quarters.data(), 3, {2.0f, 208.48f, 8.0f, 14.38f}, 12, 230);
+    EXPECT_EQ(canvas.getPixelAt(5, 207).getAlpha(), 0);
+    EXPECT_GT(canvas.getPixelAt(5, 208).getAlpha(), 0);
+    EXPECT_GT(canvas.getPixelAt(5, 221).getAlpha(), 0);
+    EXPECT_EQ(canvas.getPixelAt(5, 222).getAlpha(), 0);
+    EXPECT_EQ(canvas.getPixelAt(1, 215).getAlpha(), 0);
+
+    std::array<juce::Image, FilmstripRenderer::numQuarters> onlyFirst{quarters[0], {}, {}, {}};
+    EXPECT_EQ(drawFrame(onlyFirst.data(), 40, {0.0f, 0.0f, 8.0f, 8.0f}, 8, 8).getPixelAt(4, 4).getAlpha(), 0);
+    EXPECT_GT(drawFrame(onlyFirst.data(), 4, {0.0f, 0.0f, 8.0f, 8.0f}, 8, 8).getPixelAt(4, 4).getAlpha(), 0);
+}

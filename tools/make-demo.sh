@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the built-in demo material through the plug-in and draws before/after spectrograms.
+# Renders the built-in demo material through the plug-in, draws before/after spectrograms and
+# pictures of the window.
 # usage: tools/make-demo.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 
@@ -31,5 +32,9 @@ for preset in "Abyssal Drift" "Riptide" "Surface Shimmer"; do
         "$out_dir/preset-$slug-spectrogram.png"
 done
 
+# The window as it opens and at its largest, with the glow of a loud passage.
+"$build_dir/tools/ondrel-snapshot" --glow 0.6 "$out_dir/editor.png"
+"$build_dir/tools/ondrel-snapshot" --glow 0.6 --width 1920 "$out_dir/editor-1920.png"
+
 echo "Wrote $out_dir/demo-in.wav, $out_dir/demo-out.wav, $out_dir/demo-spectrogram.png and three preset renders"
-echo "with their spectrograms (preset-*.wav, preset-*-spectrogram.png)"
+echo "with their spectrograms (preset-*.wav, preset-*-spectrogram.png), and the window (editor.png, editor-1920.png)"

@@ -1,5 +1,6 @@
 #include "FilmstripRenderer.h"
 
+#include "DesignSpace.h"
 #include "SliderSpec.h"
 
 namespace
@@ -73,4 +74,29 @@ void FilmstripRenderer::copyImagesFrom(const FilmstripRenderer& other)
     glowImage = other.glowImage;
     strips = other.strips;
     shadowStrips = other.shadowStrips;
+}
+
+void FilmstripRenderer::drawQ(juce::Graphics& g, const juce::Image* quarters, int frame,
+                              const juce::Rectangle<float>& area)
+{
+    constexpr int framesPerQuarter = 32;
+    const auto quarter =
+        frame < -(framesPerQuarter - 1) ? 0 : juce::jmin(frame / framesPerQuarter, numQuarters - 1);
+    const auto& image = quarters[quarter];
+    if (image.isNull())
+        return;
+
+    const auto cellWidth = (float)image.getWidth() * 0.03125f;
+    if (cellWidth <= 0.0f)
+        return;
+
+    const auto cell = frame % framesPerQuarter;
+    const auto transform =
+        juce::AffineTransform::translation(-cellWidth * (float)cell, 0.0f)
+            .scaled(area.getWidth() / cellWidth, area.getHeight() / (float)image.getHeight())
+            .translated(area.getX(), area.getY());
+
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(DesignSpace::roundEach(area));
+    g.drawImageTransformed(image, transform);
 }

@@ -36,6 +36,17 @@ public:
     /** Shares all images of `other`; the frame indices stay as they are. */
     void copyImagesFrom(const FilmstripRenderer& other);
 
+    /** Draws one frame of a control into `area` (window coordinates).
+
+        Frame f lies in quarter strip f / 32, cell f % 32, each cell a 32nd of the strip's width
+        (fractional widths are kept). The whole strip is drawn through a transform that puts the cell
+        exactly onto `area`, clipped to `area` rounded to whole pixels; a null quarter draws nothing.
+
+        @param quarters  the first of the control's four quarter strips
+    */
+    static void drawQ(juce::Graphics& g, const juce::Image* quarters, int frame,
+                      const juce::Rectangle<float>& area);
+
     juce::Image baseImage;
     juce::Image glowImage;
     std::array<std::array<juce::Image, numQuarters>, numControls> strips;

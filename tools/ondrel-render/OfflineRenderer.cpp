@@ -22,38 +22,6 @@ OfflineRenderer::OfflineRenderer()
     formats.registerBasicFormats();
 }
 
-juce::Result OfflineRenderer::applySettings(const std::vector<RenderOptions::ParameterSetting>& settings)
-{
-    for (const auto& setting : settings)
-    {
-        auto* parameter = processor.apvts.getParameter(setting.id);
-        if (parameter == nullptr)
-            return juce::Result::fail("unknown parameter ID \"" + setting.id + "\" (see --list-params)");
-
-        const auto& range = parameter->getNormalisableRange();
-        if (setting.value < range.start || setting.value > range.end)
-            return juce::Result::fail("value " + numberText(setting.value) + " of " + setting.id +
-                                      " is outside " + numberText(range.start) + " .. " +
-                                      numberText(range.end));
-
-        parameter->setValueNotifyingHost(range.convertTo0to1(setting.value));
-    }
-    return juce::Result::ok();
-}
-
-juce::Result OfflineRenderer::restoreState(const juce::File& file, bool& accepted)
-{
-    juce::MemoryBlock blob;
-    if (!file.existsAsFile() || file.getSize() > std::numeric_limits<int>::max() ||
-        !file.loadFileAsData(blob))
-        return juce::Result::fail("cannot read state file " + file.getFullPathName());
-
-    const auto size = static_cast<int>(blob.getSize());
-    accepted = processor.wouldAcceptState(blob.getData(), size);
-    processor.setStateInformation(blob.getData(), size);
-    return juce::Result::ok();
-}
-
 juce::Result OfflineRenderer::saveState(const juce::File& file)
 {
     juce::MemoryBlock blob;

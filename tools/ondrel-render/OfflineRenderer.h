@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PluginProcessor.h"
-#include "RenderOptions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,13 +14,6 @@ class OfflineRenderer
 {
 public:
     OfflineRenderer();
-
-    /** Sets parameters by ID in their own units; refuses unknown IDs and values outside the range. */
-    juce::Result applySettings(const std::vector<RenderOptions::ParameterSetting>& settings);
-
-    /** Restores a host state blob read from `file`. Fails only when the file cannot be read; a
-        blob the plug-in refuses leaves the current settings and clears `accepted`. */
-    juce::Result restoreState(const juce::File& file, bool& accepted);
 
     /** Writes the plug-in's host state blob; the file appears only once it is complete. */
     juce::Result saveState(const juce::File& file);

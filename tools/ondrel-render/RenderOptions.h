@@ -1,25 +1,16 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "SetupOptions.h"
 
-#include <vector>
+#include <juce_core/juce_core.h>
 
 /** The command line of ondrel-render, parsed but not yet checked against the plug-in. */
 struct RenderOptions
 {
-    struct ParameterSetting
-    {
-        juce::String id;
-        float value;
-    };
-
     juce::String inputPath;
     juce::String outputPath;
-    std::vector<ParameterSetting> settings;
-    juce::String presetName;     // factory preset by name or 1-based number
-    juce::String presetFile;     // user preset file to load
+    SetupOptions setup;          // state, preset and parameter values to start from
     juce::String savePresetPath; // where to write the settings as a user preset
-    juce::String stateInPath;    // host state blob to restore before anything else
     juce::String stateOutPath;   // where to write the host state blob at the end
     int blockSize = 512;
     double tailSeconds = 0.0;

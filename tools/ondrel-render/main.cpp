@@ -1,8 +1,9 @@
 // ondrel-render: renders audio files through the plug-in without a DAW.
 
 #include "OfflineRenderer.h"
+#include "PluginSetup.h"
 #include "RenderOptions.h"
-#include "RenderPresets.h"
+#include "ToolPresets.h"
 
 #include <iostream>
 
@@ -19,11 +20,6 @@ int fail(const juce::String& message)
 void warn(const juce::String& message)
 {
     std::cerr << "ondrel-render: warning: " << message << std::endl;
-}
-
-juce::File resolvePath(const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
 } // namespace
 
@@ -45,46 +41,29 @@ int main(int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI juce;
     OfflineRenderer renderer;
-    // The working folder stands in for the user preset folder, so that rendering never creates
-    // folders in the user's documents.
-    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
-    PresetManager presets(renderer.getProcessor(), workingFolder);
+    PluginSetup setup(renderer.getProcessor(), juce::File::getCurrentWorkingDirectory());
+    auto& presets = setup.getPresets();
 
-    // A host state comes first, as when a DAW reopens a project; presets and --set apply on top.
-    if (options.stateInPath.isNotEmpty())
-    {
-        bool accepted = false;
-        const auto stateFile = resolvePath(options.stateInPath);
-        if (auto result = renderer.restoreState(stateFile, accepted); result.failed())
-            return fail(result.getErrorMessage());
-        if (!accepted)
-            warn(stateFile.getFullPathName() +
-                 " is not a state of this plug-in; keeping the current settings");
-    }
-
-    if (auto result = RenderPresets::applyPreset(presets, options, workingFolder); result.failed())
-        return fail(result.getErrorMessage());
-
-    if (auto result = renderer.applySettings(options.settings); result.failed())
+    if (auto result = setup.apply(options.setup, warn); result.failed())
         return fail(result.getErrorMessage());
 
     if (options.savePresetPath.isNotEmpty())
-        if (auto result = RenderPresets::savePreset(presets, resolvePath(options.savePresetPath));
+        if (auto result = ToolPresets::savePreset(presets, setup.resolve(options.savePresetPath));
             result.failed())
             return fail(result.getErrorMessage());
 
     if (options.listPresets)
-        RenderPresets::printFactoryPresets(presets, std::cout);
+        ToolPresets::printFactoryPresets(presets, std::cout);
     if (options.listParameters)
         renderer.printParameters(std::cout);
     if (options.wantsRender() && options.inputPath.isNotEmpty())
-        if (auto result = renderer.render(resolvePath(options.inputPath), resolvePath(options.outputPath),
+        if (auto result = renderer.render(setup.resolve(options.inputPath), setup.resolve(options.outputPath),
                                           options.blockSize, options.tailSeconds);
             result.failed())
             return fail(result.getErrorMessage());
 
     if (options.stateOutPath.isNotEmpty())
-        if (auto result = renderer.saveState(resolvePath(options.stateOutPath)); result.failed())
+        if (auto result = renderer.saveState(setup.resolve(options.stateOutPath)); result.failed())
             return fail(result.getErrorMessage());
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "RenderPresets.h"
+#include "ToolPresets.h"
 
 #include "PresetFileHandlers.h"
 
@@ -25,7 +25,7 @@ int findByName(const std::vector<PresetManager::FactoryPreset>& list, const juce
 juce::Result loadFactoryPreset(PresetManager& presets, const juce::String& nameOrNumber)
 {
     int index = -1;
-    if (auto result = RenderPresets::findFactoryPreset(presets, nameOrNumber, index); result.failed())
+    if (auto result = ToolPresets::findFactoryPreset(presets, nameOrNumber, index); result.failed())
         return result;
 
     presets.loadFactoryPreset(index);
@@ -49,7 +49,7 @@ juce::Result loadPresetFile(PresetManager& presets, const juce::File& file)
 }
 } // namespace
 
-namespace RenderPresets
+namespace ToolPresets
 {
 juce::Result findFactoryPreset(const PresetManager& presets, const juce::String& nameOrNumber, int& index)
 {
@@ -75,8 +75,7 @@ juce::Result findFactoryPreset(const PresetManager& presets, const juce::String&
     return juce::Result::ok();
 }
 
-juce::Result applyPreset(PresetManager& presets, const RenderOptions& options,
-                         const juce::File& workingFolder)
+juce::Result applyPreset(PresetManager& presets, const SetupOptions& options, const juce::File& workingFolder)
 {
     if (options.presetName.isNotEmpty())
         return loadFactoryPreset(presets, options.presetName);
@@ -97,4 +96,4 @@ void printFactoryPresets(const PresetManager& presets, std::ostream& out)
     for (const auto& preset : presets.factoryPresets)
         out << preset.name.toStdString() << "\n";
 }
-} // namespace RenderPresets
+} // namespace ToolPresets

@@ -1,0 +1,297 @@
+#include "PluginEditor.h"
+
+#include "BinaryData.h"
+#include "DesignSpace.h"
+#include "SliderSpec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const juce::Rectangle<float> kTaskbarDesignBounds{753.0f, 113.0f, 414.0f, 37.0f};
+
+constexpr int kFramesPerControl = 128;
+constexpr float kGlowSmoothing = 0.35f;
+constexpr float kGlowStepThreshold = 0.004f;
+
+// Dragging with Shift or Ctrl (Cmd) held moves a control at about a tenth of the usual rate, for
+// fine adjustment; Alt is left to JUCE's Alt-click return to the default value.
+constexpr double kFineDragSensitivity = 0.25;
+constexpr double kFineDragOffset = 0.05;
+const auto kFineDragModifiers =
+    juce::ModifierKeys::Flags(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier |
+                              juce::ModifierKeys::commandModifier);
+
+constexpr juce::uint32 kEditingBackground = 0xF00B1622;
+constexpr juce::uint32 kEditingOutline = 0xFF3A86C8;
+} // namespace
+
+TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProcessorEditor(
+    TLOndrelUnderwaterEffectAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters)
+    : AudioProcessorEditor(processor), valueTreeState(parameters), audioProcessor(processor),
+      taskbar(processor, parameters)
+{
+    setResizable(true, true);
+    setResizeLimits(768, 431, 1920, 1079);
+    getConstrainer()->setFixedAspectRatio(16.0f / 9.0f);
+    setSize(defaultWidth, defaultHeight);
+
+    filmstripRenderer.copyImagesFrom(audioProcessor.filmstripRenderer);
+    lastFrameIndex.fill(-1);
+    initializeControls();
+    startTimer(timerIntervalMs);
+}
+
+TLOndrelUnderwaterEffectAudioProcessorEditor::~TLOndrelUnderwaterEffectAudioProcessorEditor()
+{
+    stopTimer();
+    // The learn overlay points the manager at this editor; it must never call into a dead one.
+    audioProcessor.getMidiLearnManager().onStateChanged = nullptr;
+    for (auto& slider : sliders)
+    {
+        slider.setLookAndFeel(nullptr);
+        slider.removeListener(this);
+    }
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::initializeControls()
+{
+    if (controlsInitialised)
+        return;
+
+    rotaryLookAndFeel = std::make_unique<TransparentSliderLAF>();
+    linearLookAndFeel = std::make_unique<TransparentHorizontalSliderLAF>();
+    labelFont = juce::Font(juce::Typeface::createSystemTypefaceFor(
+        BinaryData::DMSansRegular_ttf, (size_t)BinaryData::DMSansRegular_ttfSize));
+
+    for (size_t control = 0; control < sliders.size(); ++control)
+    {
+        setUpSlider(control);
+        setUpLabel(control);
+    }
+
+    addAndMakeVisible(taskbar);
+    taskbar.onMidiLearn = [this] { startMidiLearn(); };
+    taskbar.onClearMidiMappings = [this] { clearMidiMappings(); };
+
+    controlsInitialised = true;
+    for (size_t control = 0; control < sliders.size(); ++control)
+        lastFrameIndex[control] = filmstripRenderer.frameIndex[control] = frameIndexFor(control);
+
+    repaint();
+    resized();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpSlider(size_t control)
+{
+    const auto& spec = getSliderSpecs()[control];
+    auto& slider = sliders[control];
+
+    if (spec.kind == SliderSpec::linear)
+    {
+        slider.setSliderStyle(juce::Slider::LinearHorizontal);
+        slider.setLookAndFeel(linearLookAndFeel.get());
+        slider.setSliderSnapsToMousePosition(false);
+    }
+    else
+    {
+        slider.setSliderStyle(juce::Slider::RotaryVerticalDrag);
+        slider.setLookAndFeel(rotaryLookAndFeel.get());
+    }
+    slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    slider.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    slider.setVelocityModeParameters(kFineDragSensitivity, 1, kFineDragOffset, true, kFineDragModifiers);
+    slider.addListener(this);
+    addAndMakeVisible(slider);
+
+    if (auto* parameter = valueTreeState.getParameter(spec.paramID))
+    {
+        sliderAttachments[control] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+            valueTreeState, spec.paramID, slider);
+        // Screen readers announce the control by its parameter's name; the value comes from the
+        // attachment's value texts.
+        slider.setTitle(parameter->getName(64));
+    }
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpLabel(size_t control)
+{
+    const auto& spec = getSliderSpecs()[control];
+    auto& label = valueLabels[control];
+
+    label.setJustificationType(spec.kind == SliderSpec::linear ? juce::Justification::centredRight
+                                                               : juce::Justification::centred);
+    label.setEditable(false, true, false);
+    label.setColour(juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label.setColour(juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label.setColour(juce::Label::textColourId, juce::Colour(spec.labelColour));
+    label.setColour(juce::Label::backgroundWhenEditingColourId, juce::Colour(kEditingBackground));
+    label.setColour(juce::Label::textWhenEditingColourId, juce::Colours::white);
+    label.setColour(juce::Label::outlineWhenEditingColourId, juce::Colour(kEditingOutline));
+    label.setMinimumHorizontalScale(0.7f);
+
+    if (auto* parameter = valueTreeState.getParameter(spec.paramID))
+    {
+        label.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
+        label.setTitle(parameter->getName(64));
+    }
+
+    label.onTextChange = [this, control] { commitLabelText(control); };
+    addAndMakeVisible(label);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::commitLabelText(size_t control)
+{
+    auto* parameter = valueTreeState.getParameter(getSliderSpecs()[control].paramID);
+    if (parameter == nullptr)
+        return;
+
+    auto& label = valueLabels[control];
+    // A blank entry would read as 0; like an empty one it leaves the value alone.
+    const auto text = label.getText().trim();
+    if (text.isNotEmpty())
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(parameter->getValueForText(text));
+        parameter->endChangeGesture();
+    }
+    label.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::clearMidiMappings()
+{
+    audioProcessor.getMidiLearnManager().clearAllMappings();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::startMidiLearn() {}
+
+int TLOndrelUnderwaterEffectAudioProcessorEditor::frameIndexFor(size_t control)
+{
+    auto& slider = sliders[control];
+    const auto frame = (int)(slider.valueToProportionOfLength(slider.getValue()) * (double)kFramesPerControl);
+    return juce::jlimit(0, kFramesPerControl - 1, frame);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::resized()
+{
+    const DesignSpace space(getWidth(), getHeight());
+    taskbar.setWindowRatio(space.sx);
+    if (midiLearnOverlay != nullptr)
+        midiLearnOverlay->setBounds(getLocalBounds());
+    if (!controlsInitialised)
+        return;
+
+    backgroundDirty = true;
+    taskbar.setBounds(space.mapRounded(kTaskbarDesignBounds));
+
+    const auto labelFontHeight = juce::jmax(16.0f * space.sy, 9.0f);
+    const auto& specs = getSliderSpecs();
+
+    for (size_t control = 0; control < sliders.size(); ++control)
+    {
+        sliders[control].setBounds(space.mapRounded(specs[control].bounds));
+        valueLabels[control].setBounds(space.mapRounded(specs[control].getLabelBox()));
+        valueLabels[control].setFont(labelFont.withHeight(labelFontHeight));
+    }
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::paint(juce::Graphics& g)
+{
+    if (!controlsInitialised)
+    {
+        g.fillAll(juce::Colours::black);
+        return;
+    }
+
+    refreshBackgroundCache();
+    layerCache.update(backgroundCache, filmstripRenderer);
+    layerCache.draw(g, glowLevel);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::refreshBackgroundCache()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const auto sizeMatches = backgroundCache.getWidth() == width && backgroundCache.getHeight() == height;
+    if ((!backgroundDirty && sizeMatches) || width <= 0 || height <= 0)
+        return;
+
+    backgroundCache = juce::Image(juce::Image::ARGB, width, height, true);
+    const auto& base = filmstripRenderer.baseImage;
+    if (base.isValid())
+    {
+        juce::Graphics g(backgroundCache);
+        g.drawImageTransformed(base, juce::AffineTransform::scale((float)width / (float)base.getWidth(),
+                                                                  (float)height / (float)base.getHeight()));
+    }
+    backgroundDirty = false;
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::timerCallback()
+{
+    if (!controlsInitialised)
+        return;
+
+    updateFrames();
+    updateValueLabels();
+    updateGlow();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::updateFrames()
+{
+    bool anyChanged = false;
+    for (size_t control = 0; control < sliders.size(); ++control)
+    {
+        const auto frame = frameIndexFor(control);
+        if (frame != lastFrameIndex[control])
+        {
+            lastFrameIndex[control] = filmstripRenderer.frameIndex[control] = frame;
+            anyChanged = true;
+        }
+    }
+    if (anyChanged)
+        repaint();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::updateValueLabels()
+{
+    const auto& specs = getSliderSpecs();
+    for (size_t control = 0; control < valueLabels.size(); ++control)
+    {
+        auto& label = valueLabels[control];
+        if (label.isBeingEdited())
+            continue;
+        if (auto* parameter = valueTreeState.getParameter(specs[control].paramID))
+            label.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
+    }
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::updateGlow()
+{
+    const auto target = std::pow(juce::jlimit(0.0f, 1.0f, audioProcessor.getOutputLevel()), 0.6f);
+    const auto next = glowLevel + (target - glowLevel) * kGlowSmoothing;
+    if (std::abs(next - glowLevel) > kGlowStepThreshold)
+    {
+        glowLevel = next;
+        repaint();
+    }
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::setGlowLevel(float level)
+{
+    glowLevel = juce::jlimit(0.0f, 1.0f, level);
+    repaint();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+{
+    const auto found =
+        std::find_if(sliders.begin(), sliders.end(), [slider](auto& s) { return &s == slider; });
+    if (found == sliders.end())
+        return;
+
+    const auto control = (size_t)std::distance(sliders.begin(), found);
+    lastFrameIndex[control] = filmstripRenderer.frameIndex[control] = frameIndexFor(control);
+    repaint(EditorLayerCache::getControlArea((int)control, DesignSpace(getWidth(), getHeight())));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "EditorLayerCache.h"
+#include "FilmstripRenderer.h"
+#include "MidiLearnOverlay.h"
+#include "PluginProcessor.h"
+#include "TaskbarComponent.h"
+#include "TransparentHorizontalSliderLAF.h"
+#include "TransparentSliderLAF.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+/**
+    The plug-in's window: a picture of the console with invisible controls laid over it.
+
+    Everything is placed in a 1920 x 1080 design space scaled to the window, which opens at
+    1152 x 647 and resizes at 16:9 between 768 x 431 and 1920 x 1079. The painted layers are, back
+    to front: black, the background, every linear control's shadow, every control's current
+    filmstrip frame, and a glow whose opacity follows the output level. The 19 sliders draw nothing;
+    above them lie the value labels (double-click to type a value) and the preset taskbar.
+
+    A 33 ms timer follows the controls' frames, rewrites the value labels and moves the glow; it
+    stops causing repaints once nothing changes.
+*/
+class TLOndrelUnderwaterEffectAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                                     private juce::Timer,
+                                                     public juce::Slider::Listener
+{
+public:
+    TLOndrelUnderwaterEffectAudioProcessorEditor(TLOndrelUnderwaterEffectAudioProcessor& processor,
+                                                 juce::AudioProcessorValueTreeState& parameters);
+    ~TLOndrelUnderwaterEffectAudioProcessorEditor() override;
+
+    static constexpr int defaultWidth = 1152;
+    static constexpr int defaultHeight = 647;
+    static constexpr int timerIntervalMs = 33;
+
+    /** Builds the sliders, attachments, labels and the taskbar's hooks; later calls do nothing. */
+    void initializeControls();
+
+    /** Opens the MIDI learn overlay over the whole window. */
+    void startMidiLearn();
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    /** One refresh: the controls' frames, the value labels and the glow. Called by the timer. */
+    void timerCallback() override;
+
+    void sliderValueChanged(juce::Slider* slider) override;
+
+    /** The glow's current opacity, 0..1. */
+    float getGlowLevel() const noexcept { return glowLevel; }
+
+    /** Shows the glow at `level` (clamped to 0..1) until the timer moves it on toward the output
+        level; for pictures of the window at a chosen loudness. */
+    void setGlowLevel(float level);
+
+    /** The slider of control table row `control`. */
+    juce::Slider& getSlider(int control) { return sliders[(size_t)control]; }
+
+    /** The value label of control table row `control`. */
+    juce::Label& getValueLabel(int control) { return valueLabels[(size_t)control]; }
+
+    /** The frame each control shows, 0..127. */
+    const std::array<int, FilmstripRenderer::numControls>& getFrameIndices() const noexcept
+    {
+        return filmstripRenderer.frameIndex;
+    }
+
+    /** The preset taskbar laid over the top of the picture. */
+    TaskbarComponent& getTaskbar() noexcept { return taskbar; }
+
+private:
+    int frameIndexFor(size_t control);
+    void setUpSlider(size_t control);
+    void setUpLabel(size_t control);
+    void commitLabelText(size_t control);
+    void clearMidiMappings();
+    void updateFrames();
+    void updateValueLabels();
+    void updateGlow();
+    void refreshBackgroundCache();
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    TLOndrelUnderwaterEffectAudioProcessor& audioProcessor;
+    bool controlsInitialised = false;
+    TaskbarComponent taskbar;
+    FilmstripRenderer filmstripRenderer;
+    std::array<juce::Slider, FilmstripRenderer::numControls> sliders;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>,
+               FilmstripRenderer::numControls>
+        sliderAttachments;
+    std::array<int, FilmstripRenderer::numControls> lastFrameIndex;
+    std::array<juce::Label, FilmstripRenderer::numControls> valueLabels;
+    std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
+    std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
+    std::unique_ptr<TransparentHorizontalSliderLAF> linearLookAndFeel;
+    juce::Font labelFont;
+    juce::Image backgroundCache;
+    bool backgroundDirty = true;
+    float glowLevel = 0.0f;
+    EditorLayerCache layerCache;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TLOndrelUnderwaterEffectAudioProcessorEditor)
+};

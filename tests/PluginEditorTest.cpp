@@ -1,0 +1,357 @@
+#include "DesignSpace.h"
+#include "EditorLayerCache.h"
+#include "ParameterIDs.h"
+#include "PluginEditor.h"
+#include "ProcessorDriver.h"
+#include "SliderSpec.h"
+#include "SyntheticImages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+/** The window painted the plain way, layer after layer, without any cache. */
+juce::Image paintLayerByLayer(const FilmstripRenderer& images, int width, int height, float glowLevel)
+{
+    const DesignSpace space(width, height);
+    juce::Image canvas(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(canvas);
+    g.fillAll(juce::Colours::black);
+
+    juce::Image background(juce::Image::ARGB, width, height, true);
+    juce::Graphics(background)
+        .drawImageTransformed(images.baseImage, juce::AffineTransform::scale(
+                                                    (float)width / (float)images.baseImage.getWidth(),
+                                                    (float)height / (float)images.baseImage.getHeight()));
+    g.drawImageAt(background, 0, 0);
+
+    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+        FilmstripRenderer::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
+                                 images.frameIndex[(size_t)shadow.control], space.map(shadow.bounds));
+    for (size_t control = 0; control < getSliderSpecs().size(); ++control)
+        FilmstripRenderer::drawQ(g, images.strips[control].data(), images.frameIndex[control],
+                                 space.map(getSliderSpecs()[control].bounds));
+
+    const auto glowArea = space.map(kGlowDesignBounds);
+    g.setOpacity(glowLevel);
+    g.drawImageTransformed(images.glowImage, juce::AffineTransform::scale(
+                                                 glowArea.getWidth() / (float)images.glowImage.getWidth(),
+                                                 glowArea.getHeight() / (float)images.glowImage.getHeight())
+                                                 .translated(glowArea.getX(), glowArea.getY()));
+    return canvas;
+}
+
+int largestChannelDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            largest = juce::jmax(largest, std::abs(p.getRed() - q.getRed()),
+                                 std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue()));
+        }
+    return largest;
+}
+
+/** Stands in for a window's backing store: records what the editor asks to have repainted. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        wholeWindow = true;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    void reset()
+    {
+        wholeWindow = false;
+        areas.clear();
+    }
+    bool nothing() const { return !wholeWindow && areas.isEmpty(); }
+
+    bool wholeWindow = false;
+    juce::RectangleList<int> areas;
+};
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    EditorTest()
+    {
+        SyntheticImages{}.fill(processor.filmstripRenderer);
+        editor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessorEditor>(processor, processor.apvts);
+        editor->setVisible(true);
+    }
+
+    ~EditorTest() override
+    {
+        if (recorder != nullptr)
+            editor->setCachedComponentImage(nullptr);
+    }
+
+    RepaintRecorder& recordRepaints()
+    {
+        recorder = new RepaintRecorder();
+        editor->setCachedComponentImage(recorder); // the editor owns it from here
+        recorder->reset();                         // installing it repainted everything
+        return *recorder;
+    }
+
+    juce::Image paintEditor()
+    {
+        juce::Image canvas(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g(canvas);
+        editor->paint(g);
+        return canvas;
+    }
+
+    /** The picture the editor should show now, painted without its caches. */
+    juce::Image expectedPicture()
+    {
+        FilmstripRenderer images;
+        images.copyImagesFrom(processor.filmstripRenderer);
+        images.frameIndex = editor->getFrameIndices();
+        return paintLayerByLayer(images, editor->getWidth(), editor->getHeight(), editor->getGlowLevel());
+    }
+
+    void setNormalised(const juce::String& id, float value)
+    {
+        processor.apvts.getParameter(id)->setValueNotifyingHost(value);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    std::unique_ptr<TLOndrelUnderwaterEffectAudioProcessorEditor> editor;
+    RepaintRecorder* recorder = nullptr;
+};
+} // namespace
+
+TEST_F(EditorTest, OpensAtItsDefaultSizeWithinSixteenByNineLimits)
+{
+    EXPECT_EQ(editor->getWidth(), 1152);
+    EXPECT_EQ(editor->getHeight(), 647);
+    EXPECT_TRUE(editor->isResizable());
+    const auto* constrainer = editor->getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_EQ(constrainer->getMinimumWidth(), 768);
+    EXPECT_EQ(constrainer->getMinimumHeight(), 431);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 1920);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 1079);
+    EXPECT_FLOAT_EQ((float)constrainer->getFixedAspectRatio(), 16.0f / 9.0f);
+}
+
+TEST_F(EditorTest, LaysOutTheDesignSpaceAtEachSize)
+{
+    const struct
+    {
+        int width, height;
+        float labelFontHeight;
+        int labelHeight;
+    } cases[] = {{1152, 647, 9.585185f, 16}, {768, 432, 9.0f, 10}, {1920, 1079, 15.985185f, 26}};
+
+    for (const auto& c : cases)
+    {
+        editor->setSize(c.width, c.height);
+        for (int control = 0; control < kNumControls; ++control)
+        {
+            EXPECT_FLOAT_EQ(editor->getValueLabel(control).getFont().getHeight(), c.labelFontHeight)
+                << c.width;
+            EXPECT_EQ(editor->getValueLabel(control).getHeight(), c.labelHeight) << c.width;
+        }
+    }
+
+    editor->setSize(1152, 647);
+    EXPECT_EQ(editor->getTaskbar().getBounds(), juce::Rectangle<int>(452, 68, 248, 22));
+    // Rows 0 and 16: a linear label takes the right-hand 120 units of its row.
+    EXPECT_EQ(editor->getValueLabel(0).getBounds(), juce::Rectangle<int>(264, 224, 72, 16));
+    EXPECT_EQ(editor->getSlider(0).getBounds(), juce::Rectangle<int>(129, 208, 207, 14));
+
+    editor->setSize(1920, 1079);
+    EXPECT_EQ(editor->getSlider(6).getY(), 747); // design y 748
+}
+
+TEST_F(EditorTest, EveryParameterButOnHasAnAccessibleControlAndLabel)
+{
+    std::set<juce::String> controlled;
+    for (int control = 0; control < kNumControls; ++control)
+    {
+        const auto& spec = getSliderSpecs()[(size_t)control];
+        auto& slider = editor->getSlider(control);
+        controlled.insert(spec.paramID);
+        EXPECT_EQ(slider.getTitle(), processor.apvts.getParameter(spec.paramID)->getName(64)) << control;
+        EXPECT_TRUE(slider.isDoubleClickReturnEnabled()) << control;
+        EXPECT_TRUE(slider.getVelocityModeIsSwappable()) << control;
+        EXPECT_TRUE(editor->getValueLabel(control).isEditableOnDoubleClick()) << control;
+    }
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&>(*parameter).getParameterID();
+        EXPECT_EQ(controlled.count(id), id == onID ? 0u : 1u) << id;
+    }
+}
+
+TEST_F(EditorTest, FramesFollowTheParametersToBothEnds)
+{
+    for (int control = 0; control < kNumControls; ++control)
+    {
+        const auto& id = getSliderSpecs()[(size_t)control].paramID;
+        setNormalised(id, 0.0f);
+        EXPECT_EQ(editor->getFrameIndices()[(size_t)control], 0) << id;
+        setNormalised(id, 1.0f);
+        EXPECT_EQ(editor->getFrameIndices()[(size_t)control], 127) << id;
+    }
+}
+
+TEST_F(EditorTest, AutomationRepaintsOnlyTheMovedControl)
+{
+    auto& repaints = recordRepaints();
+    setNormalised(wetID, 0.9f);
+
+    const auto wet = 15;
+    EXPECT_FALSE(repaints.wholeWindow);
+    EXPECT_EQ(repaints.areas.getBounds(), EditorLayerCache::getControlArea(wet, DesignSpace(1152, 647)));
+    EXPECT_EQ(editor->getFrameIndices()[wet], 115);
+
+    repaints.reset();
+    editor->timerCallback();
+    EXPECT_FALSE(repaints.wholeWindow) << "the tick found a frame change the slider had reported";
+    EXPECT_EQ(editor->getValueLabel(wet).getText(), "90.0 %");
+}
+
+TEST_F(EditorTest, CachedPaintingShowsWhatTheLayersDraw)
+{
+    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+
+    setNormalised(wetID, 0.9f); // recomposites only the wet control's area
+    setNormalised(mixID, 0.2f);
+    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+
+    editor->setSize(768, 432); // rebuilds every cache at the new size
+    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+}
+
+TEST_F(EditorTest, GlowFollowsTheOutputAndSettlesWithoutRepainting)
+{
+    ProcessorDriver driver(processor, 48000.0, 512);
+    driver.set(onID, 0.0f); // bypassed: the output is the input, with no reverb tail
+    for (int block = 0; block < 4; ++block)
+        driver.processNoise(0.0f); // past the switch's ramp
+
+    driver.getBlock().clear();
+    driver.getBlock().setSample(0, 0, 1.0f);
+    driver.process();
+    for (int tick = 0; tick < 30; ++tick)
+        editor->timerCallback();
+    EXPECT_NEAR(editor->getGlowLevel(), 1.0f, 0.0115f); // a step of 0.004 or less is not taken
+    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+
+    for (int block = 0; block < 400; ++block)
+        driver.processNoise(0.0f);
+    for (int tick = 0; tick < 30; ++tick)
+        editor->timerCallback();
+    EXPECT_GT(editor->getGlowLevel(), 0.001f);
+    EXPECT_LE(editor->getGlowLevel(), 0.0115f);
+
+    auto& repaints = recordRepaints();
+    editor->timerCallback();
+    EXPECT_TRUE(repaints.nothing());
+}
+
+TEST_F(EditorTest, TypedValuesGoToTheParameterAndTheLabelShowsItsText)
+{
+    auto& wetLabel = editor->getValueLabel(15);
+    wetLabel.setText("40", juce::sendNotificationSync);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue(wetID)->load(), 40.0f, 1.0e-4f);
+    EXPECT_EQ(wetLabel.getText(), "40.0 %");
+
+    for (const auto* blank : {"", "  "})
+    {
+        wetLabel.setText(blank, juce::sendNotificationSync);
+        EXPECT_NEAR(processor.apvts.getRawParameterValue(wetID)->load(), 40.0f, 1.0e-4f);
+        EXPECT_EQ(wetLabel.getText(), "40.0 %");
+    }
+}
+
+TEST_F(EditorTest, TheTimerLeavesALabelUnderEditAlone)
+{
+    auto& wetLabel = editor->getValueLabel(15);
+    auto& mixLabel = editor->getValueLabel(17);
+    wetLabel.showEditor();
+    ASSERT_TRUE(wetLabel.isBeingEdited());
+    const auto textBefore = wetLabel.getText();
+
+    setNormalised(wetID, 1.0f);
+    setNormalised(mixID, 0.5f);
+    editor->timerCallback();
+    EXPECT_EQ(wetLabel.getText(), textBefore);
+    EXPECT_EQ(mixLabel.getText(), "50.0 %");
+
+    wetLabel.hideEditor(true);
+    editor->timerCallback();
+    EXPECT_EQ(wetLabel.getText(), "100.0 %");
+}
+
+TEST_F(EditorTest, ClearingMappingsEmptiesTheStoredList)
+{
+    auto& midi = processor.getMidiLearnManager();
+    midi.startLearning();
+    juce::MidiBuffer buffer;
+    buffer.addEvent(juce::MidiMessage::controllerEvent(1, 7, 64), 0);
+    midi.handleMidi(buffer);
+    midi.timerCallback();
+    midi.bindLearnedController(wetID);
+    midi.finishLearning();
+    ASSERT_EQ(midi.getMappings().size(), 1u);
+
+    editor->getTaskbar().onClearMidiMappings();
+    EXPECT_TRUE(midi.getMappings().empty());
+    EXPECT_EQ(processor.apvts.state.getChildWithName("MIDI_MAPPINGS").getNumChildren(), 0);
+}
+
+TEST_F(EditorTest, TheWheelStepsAndAModifierDragsFinely)
+{
+    auto& mix = editor->getSlider(17);
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto event = [&](float x, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(source, {x, 5.0f}, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                                0.0f, 0.0f, &mix, &mix, now, {100.0f, 5.0f}, now, 1, false);
+    };
+
+    mix.setValue(50.0);
+    mix.mouseWheelMove(event(100.0f, {}), juce::MouseWheelDetails{0.0f, 0.2f, false, false, false});
+    EXPECT_NEAR(mix.getValue(), 53.0, 0.1);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue(mixID)->load(), 53.0f, 0.1f);
+
+    const auto dragTwentyPixels = [&](juce::ModifierKeys mods)
+    {
+        mix.setValue(50.0);
+        const auto held = mods.withFlags(juce::ModifierKeys::leftButtonModifier);
+        mix.mouseDown(event(100.0f, held));
+        for (int step = 1; step <= 20; ++step)
+            mix.mouseDrag(event(100.0f + (float)step, held));
+        mix.mouseUp(event(120.0f, mods));
+        return mix.getValue() - 50.0;
+    };
+    const auto normal = dragTwentyPixels({});
+    EXPECT_GT(normal, 20.0 / mix.getWidth() * 100.0); // the track is a little narrower than the slider
+    for (const auto fineKey : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier})
+    {
+        const auto fine = dragTwentyPixels(fineKey);
+        EXPECT_GT(fine, 0.0) << fineKey;
+        EXPECT_LT(fine, normal / 4.0) << fineKey;
+    }
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Command-line behaviour of ondrel-snapshot: picture sizes, settings shown, and refused input.
+# usage: snapshot_cli_test.sh PATH/TO/ondrel-snapshot
+set -uo pipefail
+
+snapshot=$1
+source "$(dirname "$0")/test-lib.sh"
+
+# "WIDTH HEIGHT" of a PNG file, from its header.
+png_size() {
+    python3 -c 'import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+print(*struct.unpack(">II", data[16:24]))' "$1"
+}
+
+# The window as it opens, and as resized by the user at 16:9 within its limits.
+"$snapshot" "$work/open.png" || fail "default snapshot exited with $?"
+[ "$(png_size "$work/open.png")" = "1152 647" ] || fail "the window opens at 1152 x 647, got $(png_size "$work/open.png")"
+for case in "768 432" "1920 1079" "1000 562"; do
+    set -- $case
+    "$snapshot" --width "$1" "$work/w$1.png" || fail "--width $1 exited with $?"
+    [ "$(png_size "$work/w$1.png")" = "$1 $2" ] || fail "--width $1 should give $1 x $2, got $(png_size "$work/w$1.png")"
+done
+
+# Settings change the picture; the same settings give the same picture.
+"$snapshot" --set depth=0 --set wet=0 "$work/a.png" || fail "--set exited with $?"
+"$snapshot" --set depth=100 --set wet=100 "$work/b.png" || fail "--set exited with $?"
+"$snapshot" --set depth=0 --set wet=0 "$work/a2.png" || fail "--set exited with $?"
+cmp -s "$work/a.png" "$work/a2.png" || fail "the same settings gave different pictures"
+! cmp -s "$work/a.png" "$work/b.png" || fail "different settings gave the same picture"
+"$snapshot" --preset Riptide --glow 0.8 "$work/preset.png" || fail "--preset with --glow exited with $?"
+
+# Refused input: status 2, one line on stderr, and no picture left behind.
+expect_refusal() {
+    local what=$1; shift
+    rm -f "$work/refused.png"
+    "$snapshot" "$@" 2> "$work/stderr"
+    local status=$?
+    [ "$status" -eq 2 ] || fail "$what: exit status $status, expected 2"
+    [ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "$what: expected one line on stderr, got: $(cat "$work/stderr")"
+    [ ! -e "$work/refused.png" ] || fail "$what: a picture was written"
+}
+expect_refusal "width below the limit" --width 767 "$work/refused.png"
+expect_refusal "width above the limit" --width 1921 "$work/refused.png"
+expect_refusal "width not whole" --width 1000.5 "$work/refused.png"
+expect_refusal "glow above 1" --glow 1.5 "$work/refused.png"
+expect_refusal "glow not a number" --glow bright "$work/refused.png"
+expect_refusal "unknown parameter" --set nope=1 "$work/refused.png"
+expect_refusal "value above range" --set wet=101 "$work/refused.png"
+expect_refusal "unknown preset" --preset "No Such Preset" "$work/refused.png"
+expect_refusal "missing state file" --state-in "$work/none.state" "$work/refused.png"
+expect_refusal "unknown option" --bright "$work/refused.png"
+expect_refusal "missing output" --width 1000
+expect_refusal "two outputs" "$work/refused.png" "$work/other.png"
+expect_refusal "unwritable folder" "$work/no/such/folder/refused.png"
+
+finish "snapshot"

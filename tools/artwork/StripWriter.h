@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+/**
+    Renders a control's 128 frames and writes them as four quarter strips of 32 cells each, side by
+    side, named stem + "_q1.png" .. stem + "_q4.png": the layout the editor's image set reads.
+*/
+class StripWriter
+{
+public:
+    /** Draws one frame into a cleared cell image of the strip's cell size. */
+    using FramePainter = std::function<void(juce::Image& cell, int frame)>;
+
+    static constexpr int framesPerQuarter = 32;
+    static constexpr int quarters = 4;
+
+    /** Renders and writes the four files into `folder`; false if a file could not be written. */
+    static bool write(const juce::File& folder, const juce::String& stem, juce::Point<int> cellSize,
+                      const FramePainter& paintFrame);
+
+    /** Writes an image as PNG, replacing any older file; false on failure. */
+    static bool writePng(const juce::Image& image, const juce::File& file);
+};

@@ -1,0 +1,80 @@
+#include "SnapshotOptions.h"
+
+#include <cmath>
+
+namespace
+{
+juce::Result parseWidth(const juce::String& text, int& width)
+{
+    double number = 0.0;
+    if (!SetupOptions::parseNumber(text, number) || number != std::floor(number) ||
+        number < SnapshotOptions::minimumWidth || number > SnapshotOptions::maximumWidth)
+        return juce::Result::fail("--width needs a whole number of pixels from " +
+                                  juce::String(SnapshotOptions::minimumWidth) + " to " +
+                                  juce::String(SnapshotOptions::maximumWidth));
+    width = static_cast<int>(number);
+    return juce::Result::ok();
+}
+
+juce::Result parseGlow(const juce::String& text, float& level)
+{
+    double number = 0.0;
+    if (!SetupOptions::parseNumber(text, number) || number < 0.0 || number > 1.0)
+        return juce::Result::fail("--glow needs a level from 0 to 1");
+    level = static_cast<float>(number);
+    return juce::Result::ok();
+}
+} // namespace
+
+const char* SnapshotOptions::usage()
+{
+    static const auto text =
+        juce::String("usage: ondrel-snapshot [options] OUTPUT.png\n"
+                     "Paints the plug-in's window, without a display, into a PNG file.\n"
+                     "\n"
+                     "options:\n") +
+        SetupOptions::usage() +
+        "  --width N        window width in pixels, 768 to 1920; the height follows at 16:9 as when\n"
+        "                   the window is resized (default: the size it opens at, 1152 x 647)\n"
+        "  --glow LEVEL     opacity of the glow that follows the output level, 0 to 1 (default 0,\n"
+        "                   as in silence)\n"
+        "  --help           show this text\n";
+    return text.toRawUTF8();
+}
+
+juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptions& options)
+{
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto needsValue = arg == "--width" || arg == "--glow";
+        if (needsValue && i + 1 >= args.size())
+            return juce::Result::fail(arg + " needs a value");
+
+        juce::Result result = juce::Result::ok();
+        if (arg == "--help" || arg == "-h")
+            options.showHelp = true;
+        else if (SetupOptions::isSetupOption(arg))
+            result = options.setup.parse(args, i);
+        else if (arg == "--width")
+            result = parseWidth(args[++i], options.width);
+        else if (arg == "--glow")
+            result = parseGlow(args[++i], options.glowLevel);
+        else if (arg.startsWith("-") && arg.length() > 1)
+            return juce::Result::fail("unknown option " + arg);
+        else
+            positional.add(arg);
+
+        if (result.failed())
+            return result;
+    }
+
+    if (auto result = options.setup.check(); result.failed() || options.showHelp)
+        return result;
+    if (positional.size() != 1)
+        return juce::Result::fail("expected one OUTPUT.png (see --help)");
+    options.outputPath = positional[0];
+    return juce::Result::ok();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SetupOptions.h"
+
+#include <juce_core/juce_core.h>
+
+/** The command line of ondrel-snapshot, parsed but not yet checked against the plug-in. */
+struct SnapshotOptions
+{
+    static constexpr int minimumWidth = 768;
+    static constexpr int maximumWidth = 1920;
+
+    juce::String outputPath;
+    SetupOptions setup; // state, preset and parameter values to show
+    int width = 0;      // 0: the size the window opens at
+    float glowLevel = 0.0f;
+    bool showHelp = false;
+
+    /** Parses the arguments after the program name; the error text is one line without a prefix. */
+    static juce::Result parse(const juce::StringArray& args, SnapshotOptions& options);
+
+    static const char* usage();
+};

@@ -1,0 +1,81 @@
+// ondrel-snapshot: paints the plug-in's window into a PNG file, without a display or a host.
+
+#include "PluginEditor.h"
+#include "PluginSetup.h"
+#include "SnapshotOptions.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr int kUsageError = 2;
+
+int fail(const juce::String& message)
+{
+    std::cerr << "ondrel-snapshot: error: " << message << std::endl;
+    return kUsageError;
+}
+
+void warn(const juce::String& message)
+{
+    std::cerr << "ondrel-snapshot: warning: " << message << std::endl;
+}
+
+/** Gives the editor `width` and the height its constrainer's aspect ratio and limits allow;
+    0 keeps the size it opened at. */
+void resizeTo(juce::AudioProcessorEditor& editor, int width)
+{
+    if (width == 0 || width == editor.getWidth())
+        return;
+    const auto& constrainer = *editor.getConstrainer();
+    const auto height = juce::roundToInt(width / constrainer.getFixedAspectRatio());
+    editor.setSize(width,
+                   juce::jlimit(constrainer.getMinimumHeight(), constrainer.getMaximumHeight(), height));
+}
+
+juce::Result writePng(const juce::Image& image, const juce::File& file)
+{
+    juce::TemporaryFile temporary(file);
+    {
+        juce::FileOutputStream stream(temporary.getFile());
+        juce::PNGImageFormat png;
+        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+            return juce::Result::fail("cannot write to the folder of " + file.getFullPathName());
+    }
+    if (!temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail("cannot write " + file.getFullPathName());
+    return juce::Result::ok();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    SnapshotOptions options;
+    if (auto result = SnapshotOptions::parse(args, options); result.failed())
+        return fail(result.getErrorMessage());
+
+    if (options.showHelp)
+    {
+        std::cout << SnapshotOptions::usage();
+        return 0;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    PluginSetup setup(processor, juce::File::getCurrentWorkingDirectory());
+    if (auto result = setup.apply(options.setup, warn); result.failed())
+        return fail(result.getErrorMessage());
+
+    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    resizeTo(editor, options.width);
+    editor.setGlowLevel(options.glowLevel);
+
+    const auto picture = editor.createComponentSnapshot(editor.getLocalBounds());
+    if (auto result = writePng(picture, setup.resolve(options.outputPath)); result.failed())
+        return fail(result.getErrorMessage());
+    return 0;
+}

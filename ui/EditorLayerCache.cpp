@@ -1,0 +1,153 @@
+#include "EditorLayerCache.h"
+
+#include "SliderSpec.h"
+
+namespace
+{
+/** The smallest rectangle holding every pixel of an ARGB image that is not fully transparent. */
+juce::Rectangle<int> visibleBounds(const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(x, y))->getAlpha() != 0)
+            {
+                left = juce::jmin(left, x);
+                right = juce::jmax(right, x);
+                top = juce::jmin(top, y);
+                bottom = y;
+            }
+
+    if (right < left)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+const FilmstripRenderer::ShadowStripSpec* findShadow(int control)
+{
+    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+        if (shadow.control == control)
+            return &shadow;
+    return nullptr;
+}
+
+} // namespace
+
+juce::Rectangle<int> EditorLayerCache::getControlArea(int control, const DesignSpace& space)
+{
+    auto area = space.mapRounded(getSliderSpecs()[(size_t)control].bounds);
+    if (const auto* shadow = findShadow(control))
+        area = area.getUnion(space.mapRounded(shadow->bounds));
+    return area;
+}
+
+void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripRenderer& renderer,
+                                   const DesignSpace& space)
+{
+    const auto clip = g.getClipBounds();
+    const auto drawIfTouched =
+        [&](const juce::Image* quarters, int control, const juce::Rectangle<float>& design)
+    {
+        const auto area = space.map(design);
+        if (DesignSpace::roundEach(area).intersects(clip))
+            FilmstripRenderer::drawQ(g, quarters, renderer.frameIndex[(size_t)control], area);
+    };
+
+    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+        drawIfTouched(renderer.shadowStrips[(size_t)shadow.control].data(), shadow.control, shadow.bounds);
+
+    const auto& specs = getSliderSpecs();
+    for (int control = 0; control < FilmstripRenderer::numControls; ++control)
+        drawIfTouched(renderer.strips[(size_t)control].data(), control, specs[(size_t)control].bounds);
+}
+
+void EditorLayerCache::update(const juce::Image& background, const FilmstripRenderer& renderer)
+{
+    if (background.isNull())
+        return;
+
+    const auto window = background.getBounds();
+    const DesignSpace space(window.getWidth(), window.getHeight());
+
+    if (!compositeIsValid || background != compositedBackground)
+    {
+        compositeImage = juce::Image(juce::Image::RGB, window.getWidth(), window.getHeight(), false);
+        composite(window, background, renderer);
+        compositedBackground = background;
+        compositeIsValid = true;
+    }
+    else
+    {
+        juce::RectangleList<int> stale;
+        for (int control = 0; control < FilmstripRenderer::numControls; ++control)
+            if (compositedFrames[(size_t)control] != renderer.frameIndex[(size_t)control])
+                stale.add(getControlArea(control, space));
+        if (!stale.isEmpty())
+            composite(stale, background, renderer);
+    }
+    compositedFrames = renderer.frameIndex;
+
+    if (glowSource != renderer.glowImage || glowWindow != window)
+        scaleGlow(renderer.glowImage, space, window);
+}
+
+void EditorLayerCache::draw(juce::Graphics& g, float glowLevel) const
+{
+    if (compositeImage.isNull())
+        g.fillAll(juce::Colours::black);
+    else
+        g.drawImageAt(compositeImage, 0, 0);
+
+    if (glowLevel <= 0.001f || glow.isNull())
+        return;
+
+    juce::Graphics::ScopedSaveState state(g);
+    g.setOpacity(juce::jlimit(0.0f, 1.0f, glowLevel));
+    g.drawImageAt(glow, glowOrigin.x, glowOrigin.y);
+}
+
+void EditorLayerCache::composite(const juce::RectangleList<int>& area, const juce::Image& background,
+                                 const FilmstripRenderer& renderer)
+{
+    juce::Graphics g(compositeImage);
+    g.reduceClipRegion(area);
+    g.fillAll(juce::Colours::black);
+    g.drawImageAt(background, 0, 0);
+    paintFrames(g, renderer, DesignSpace(compositeImage.getWidth(), compositeImage.getHeight()));
+}
+
+void EditorLayerCache::scaleGlow(const juce::Image& source, const DesignSpace& space,
+                                 const juce::Rectangle<int>& window)
+{
+    glowSource = source;
+    glowWindow = window;
+    glow = {};
+    if (source.isNull())
+        return;
+
+    // Drawn into the pixels the glow can touch, through the same transform the window would use,
+    // shifted by whole pixels only, so the resampled pixels are the same.
+    const auto mapped = space.map(kGlowDesignBounds);
+    const auto target = mapped.getSmallestIntegerContainer().getIntersection(window);
+    if (target.isEmpty())
+        return;
+
+    juce::Image scaled(juce::Image::ARGB, target.getWidth(), target.getHeight(), true);
+    {
+        juce::Graphics g(scaled);
+        g.drawImageTransformed(
+            source,
+            juce::AffineTransform::scale(mapped.getWidth() / (float)source.getWidth(),
+                                         mapped.getHeight() / (float)source.getHeight())
+                .translated(mapped.getX() - (float)target.getX(), mapped.getY() - (float)target.getY()));
+    }
+
+    // Blending costs the same for a transparent pixel as for a lit one: keep only the lit part.
+    const auto visible = visibleBounds(scaled);
+    if (visible.isEmpty())
+        return;
+    glow = scaled.getClippedImage(visible).createCopy();
+    glowOrigin = target.getPosition() + visible.getPosition();
+}
