@@ -10,6 +10,9 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev libflac-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     sox jalv jackd2 lilv-utils xvfb
+    # The window checks: jalv's GTK 3 UI embeds the plug-in's X11 window through a suil module, and a
+    # screenshot of the plug-in's window (found with xwininfo) goes from xwd through netpbm to PNG.
+    libsuil-0-0 xauth x11-apps x11-utils netpbm
 )
 if [ "${1:-}" = "--with-peers" ]; then
     packages+=(dragonfly-reverb-lv2 calf-plugins)

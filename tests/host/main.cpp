@@ -4,7 +4,11 @@
 // usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
 //                          --input IN.wav --reference REF.wav [--block N] [--set "Name=text"]...
 //                          [--state-out FILE]   (VST3: the plug-in's state blob as a host saves it)
+//        ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
+//                          --editor-rounds N    (opens, resizes and closes the editor N times;
+//                                                needs an X display)
 
+#include "HostedEditorCheck.h"
 #include "HostedPluginCheck.h"
 
 #include <iostream>
@@ -16,6 +20,7 @@ struct Arguments
     juce::String format, plugin, searchFolder, input, reference, stateOut;
     juce::StringPairArray settings;
     int blockSize = 512;
+    int editorRounds = 0;
 };
 
 bool parse(int argc, char* argv[], Arguments& arguments)
@@ -37,14 +42,39 @@ bool parse(int argc, char* argv[], Arguments& arguments)
             arguments.stateOut = value;
         else if (option == "--block")
             arguments.blockSize = value.getIntValue();
+        else if (option == "--editor-rounds")
+            arguments.editorRounds = value.getIntValue();
         else if (option == "--set" && value.contains("="))
             arguments.settings.set(value.upToFirstOccurrenceOf("=", false, false),
                                    value.fromFirstOccurrenceOf("=", false, false));
         else
             return false;
     }
+    const auto checksAudio = arguments.input.isNotEmpty() && arguments.reference.isNotEmpty();
     return argc % 2 == 1 && arguments.format.isNotEmpty() && arguments.plugin.isNotEmpty() &&
-           arguments.input.isNotEmpty() && arguments.reference.isNotEmpty() && arguments.blockSize > 0;
+           (checksAudio || arguments.editorRounds > 0) && arguments.blockSize > 0;
+}
+
+/** Makes JUCE treat this tool as the GUI application a host is: only for applications does JUCE make
+    Xlib thread-safe and install its X error handlers, and without those the first harmless X error
+    (such as a window-manager property missing on a bare virtual display) ends the process. Must run
+    before JUCE starts its message manager. */
+void behaveAsGuiApplication()
+{
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+}
+
+int checkEditor(juce::AudioPluginInstance& plugin, const Arguments& arguments)
+{
+    HostedEditorCheck check(plugin, arguments.format, arguments.editorRounds);
+    check.run();
+
+    for (const auto& failure : check.getFailures())
+        std::cout << arguments.format << ": FAIL: " << failure << std::endl;
+    if (check.getFailures().isEmpty())
+        std::cout << arguments.format << ": the editor opened, resized and closed " << arguments.editorRounds
+                  << " times" << std::endl;
+    return check.getFailures().isEmpty() ? 0 : 1;
 }
 } // namespace
 
@@ -55,10 +85,14 @@ int main(int argc, char* argv[])
     {
         std::cerr << "usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]\n"
                      "       --input IN.wav --reference REF.wav [--block N] [--set \"Name=text\"]...\n"
-                     "       [--state-out FILE]\n";
+                     "       [--state-out FILE]\n"
+                     "   or: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]\n"
+                     "       --editor-rounds N\n";
         return 2;
     }
 
+    if (arguments.editorRounds > 0)
+        behaveAsGuiApplication();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::AudioPluginFormatManager formats;
     formats.addDefaultFormats();
@@ -77,6 +111,8 @@ int main(int argc, char* argv[])
         std::cout << arguments.format << ": FAIL: cannot load: " << error << std::endl;
         return 1;
     }
+    if (arguments.editorRounds > 0)
+        return checkEditor(*plugin, arguments);
 
     // LV2 ports carry bare values, and a JUCE LV2 bundle declares its stereo ports once and for all.
     const auto isLv2 = arguments.format == "LV2";

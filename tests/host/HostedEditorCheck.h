@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+/**
+    Opens a hosted plug-in's editor the way a host does, in a window on the desktop, asks it for the
+    largest and the smallest size, and closes it again, for a number of rounds. The message loop runs
+    between the steps, so the plug-in's timers, paints and resize answers really happen.
+
+    Prints one line per round with the sizes seen; failures are collected as readable lines.
+*/
+class HostedEditorCheck : private juce::Timer
+{
+public:
+    HostedEditorCheck(juce::AudioPluginInstance& plugin, const juce::String& formatName, int rounds);
+    ~HostedEditorCheck() override;
+
+    /** Runs every round on the message loop and returns once the last window has closed. */
+    void run();
+
+    const juce::StringArray& getFailures() const noexcept { return failures; }
+
+private:
+    void timerCallback() override;
+    void addRound(int round);
+    void open();
+    void requestSize(int width, int height);
+    void checkNearOpenSize(const juce::String& stage);
+    void checkResized(int requestedWidth, int requestedHeight);
+    void close();
+    void finish();
+    void fail(const juce::String& failure);
+
+    juce::AudioPluginInstance& plugin;
+    const juce::String formatName;
+    std::vector<std::function<void()>> steps;
+    size_t nextStep = 0;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+    juce::String roundName, roundReport;
+    juce::StringArray failures;
+};
