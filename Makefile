@@ -18,10 +18,10 @@ all: build
 deps:
 	@tools/install-deps.sh
 
-$(BUILD_DIR)/CMakeCache.txt:
+# Configured every time: it takes a second when nothing changed, recovers from a configure that
+# failed or was interrupted, and picks up a changed CMAKE_FLAGS.
+build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
-
-build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 test: build
