@@ -18,10 +18,10 @@ all: build
 deps:
 	@tools/install-deps.sh
 
-$(BUILD_DIR)/CMakeCache.txt:
+# Configured every time: it takes a second when nothing changed, recovers from a configure that
+# failed or was interrupted, and picks up a changed CMAKE_FLAGS.
+build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
-
-build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 test: build
@@ -59,7 +59,8 @@ bench:
 	cmake --build $(BENCH_DIR) -j$(JOBS) --target ondrel_bench ondrel_stage_bench ondrel_peer_bench ondrel_gui_bench
 	bench/run-bench.sh $(BENCH_DIR)
 
-# Parameter updates racing the audio thread, under ThreadSanitizer. Not part of `make test`.
+# Parameter updates racing the audio thread and each other, and state saves on another thread, under
+# ThreadSanitizer. Not part of `make test`.
 TSAN_DIR ?= build/tsan
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
 
@@ -67,7 +68,8 @@ tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		"-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 	cmake --build $(TSAN_DIR) -j$(JOBS) --target ondrel_tests
-	TSAN_OPTIONS="halt_on_error=1" $(TSAN_DIR)/tests/ondrel_tests --gtest_filter='RealtimeSafety.ParameterUpdates*'
+	TSAN_OPTIONS="halt_on_error=1" $(TSAN_DIR)/tests/ondrel_tests \
+		--gtest_filter='RealtimeSafety.ParameterUpdates*:RealtimeSafety.StateSaves*'
 
 clean:
 	rm -rf build $(DEMO_DIR)

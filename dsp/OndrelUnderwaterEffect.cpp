@@ -1,10 +1,42 @@
 #include "OndrelUnderwaterEffect.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Tested on the bits, so that no compiler setting can optimise the test away; loops of it vectorise.
+bool isFinite(float sample) noexcept
+{
+    constexpr std::uint32_t exponentMask = 0x7f800000u;
+    std::uint32_t bits;
+    std::memcpy(&bits, &sample, sizeof bits);
+    return (bits & exponentMask) != exponentMask;
+}
+} // namespace
+
+bool OndrelUnderwaterEffect::allFinite(const float* samples, int numSamples) noexcept
+{
+    bool finite = true;
+    for (int i = 0; i < numSamples; ++i)
+        finite &= isFinite(samples[i]);
+    return finite;
+}
+
+void OndrelUnderwaterEffect::replaceNonFinite(float* samples, int numSamples) noexcept
+{
+    if (allFinite(samples, numSamples))
+        return;
+    for (int i = 0; i < numSamples; ++i)
+        if (!isFinite(samples[i]))
+            samples[i] = 0.0f;
+}
 
 void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& spec)
 {
-    const double sampleRate = spec.sampleRate;
+    sampleRate = spec.sampleRate;
     numChannels = std::clamp(static_cast<int>(spec.numChannels), 1, kMaxChannels);
     maxBlockSize = std::max(1, static_cast<int>(spec.maximumBlockSize));
 
@@ -33,9 +65,24 @@ void OndrelUnderwaterEffect::reset() noexcept
     equaliser.reset();
 }
 
+void OndrelUnderwaterEffect::restart() noexcept
+{
+    reset();
+    console = VConsoleEngine();
+    console.prepare(sampleRate);
+}
+
 double OndrelUnderwaterEffect::getTailSeconds(double hostSampleRate) const noexcept
 {
-    return SpaceSection::tailSeconds(settings.spaceMode, settings.preDelay, hostSampleRate);
+    const double ring =
+        WavesResonator::ringSeconds(settings.wavesMode, settings.wavesFeedback, hostSampleRate);
+    if (ring == std::numeric_limits<double>::infinity())
+        return ring;
+    // The ring reaches the hall through the pre-delay, as everything else does.
+    const double decay = SpaceSection::tailSeconds(settings.spaceMode, 0.0f, hostSampleRate);
+    const double withPreDelay =
+        SpaceSection::tailSeconds(settings.spaceMode, settings.preDelay, hostSampleRate);
+    return withPreDelay - decay + std::max(decay, ring);
 }
 
 void OndrelUnderwaterEffect::process(juce::AudioBuffer<float>& buffer) noexcept
@@ -71,10 +118,27 @@ void OndrelUnderwaterEffect::processPart(float* const* channels, int numProcesse
         juce::FloatVectorOperations::add(waved[ch], filtered[ch], numSamples);
 
     space.process(waved, channels, numProcessed, numSamples, settings);
+    recoverFromNonFiniteState(channels, numProcessed, numSamples);
 
     // On a mono bus the console's second channel runs on a copy of channel 0 and is thrown away, so
     // that both of its channel states advance as they would on a stereo bus.
     console.processBlock(channels[0], numProcessed > 1 ? channels[1] : nullptr, numSamples);
+}
+
+void OndrelUnderwaterEffect::recoverFromNonFiniteState(float* const* channels, int numProcessed,
+                                                       int numSamples) noexcept
+{
+    // Every stage before the console is recursive or feeds one, so poisoned state shows in the sum
+    // here; the console would hide it by turning NaN into 0.
+    bool finite = true;
+    for (int ch = 0; ch < numProcessed; ++ch)
+        finite &= allFinite(channels[ch], numSamples);
+    if (finite)
+        return;
+
+    for (int ch = 0; ch < numProcessed; ++ch)
+        replaceNonFinite(channels[ch], numSamples);
+    reset();
 }
 
 void OndrelUnderwaterEffect::runDirectPath(float* const* channels, float* const* filtered,

@@ -42,15 +42,30 @@ public:
         the random generator's sequence stay. */
     void reset() noexcept;
 
+    /** Clears all signal state like reset(), and the console's few milliseconds of filter memory too,
+        so that the engine runs exactly as it did after prepare(): for a host's reset, after which
+        nothing of the last playback may sound. Allocates nothing. */
+    void restart() noexcept;
+
     /** Processes the buffer in place. Blocks longer than the prepared size are processed in parts of
-        the prepared size, so nothing is ever allocated here. Does nothing before prepare(). */
+        the prepared size, so nothing is ever allocated here. Does nothing before prepare().
+        Should a stage's state turn non-finite all the same, the part's non-finite samples become 0
+        and the engine resets, so the sound comes back with the next part. */
     void process(juce::AudioBuffer<float>& buffer) noexcept;
 
     /** Seeds the random LFO shape's generator, for reproducible renders. */
     void setRandomSeed(juce::int64 seed) noexcept { depthFilter.setRandomSeed(seed); }
 
-    /** How long the output rings on after the input stops with the current settings, in seconds. */
+    /** How long the output rings on after the input stops with the current settings, in seconds:
+        the reverb's decay or the waves resonator's ring, whichever is longer, plus the pre-delay;
+        infinity while the resonator rings on by itself. */
     double getTailSeconds(double hostSampleRate) const noexcept;
+
+    /** True when no sample is infinite or NaN. */
+    static bool allFinite(const float* samples, int numSamples) noexcept;
+
+    /** Sets every infinite or NaN sample to 0 and leaves the others as they are. */
+    static void replaceNonFinite(float* samples, int numSamples) noexcept;
 
     Settings settings;
 
@@ -66,7 +81,9 @@ private:
     void runDirectChunk(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
                         int offset, int count, bool spreading) noexcept;
     void equalise(float* const* filtered, int numChannels, int numSamples) noexcept;
+    void recoverFromNonFiniteState(float* const* channels, int numChannels, int numSamples) noexcept;
 
+    double sampleRate = 44100.0;
     int numChannels = 2;
     int maxBlockSize = 0;
 

@@ -1,12 +1,15 @@
 #include "WavesResonator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr float kResonance = 2.0f;
 constexpr float kMaxFeedback = 0.95f;
 constexpr float kTwoPi = 6.2831855f;
+constexpr double kPi = 3.141592653589793;
 } // namespace
 
 WavesResonator::WavesResonator()
@@ -44,13 +47,38 @@ float WavesResonator::resonatorCutoff(int wavesMode) noexcept
     }
 }
 
+float WavesResonator::feedbackGain(float wavesFeedbackPercent) noexcept
+{
+    const float amount = wavesFeedbackPercent * 0.01f * kMaxFeedback;
+    return amount < 0.0f ? 0.0f : std::min(kMaxFeedback, amount);
+}
+
+float WavesResonator::loopGain(float wavesFeedbackPercent) noexcept
+{
+    return feedbackGain(wavesFeedbackPercent) * kResonance;
+}
+
+double WavesResonator::ringSeconds(int wavesMode, float wavesFeedbackPercent, double rate) noexcept
+{
+    const double gain = loopGain(wavesFeedbackPercent);
+    if (gain >= 1.0)
+        return std::numeric_limits<double>::infinity();
+
+    // Feedback g around a band-pass s / (s^2 + s / Q + 1) leaves the damping (1 - g Q) / Q, so the
+    // ring's envelope falls as exp(-pi f (1 - g Q) / Q t). (The loop's one-sample delay damps a
+    // little more; this errs on the long side.)
+    const double tuning = resonatorCutoff(wavesMode);
+    const double cutoff = rate > 0.0 ? std::min(0.49 * rate, tuning) : tuning;
+    const double decayPerSecond = kPi * cutoff * (1.0 - gain) / kResonance;
+    return std::log(1000.0) / decayPerSecond;
+}
+
 void WavesResonator::beginBlock(const EngineSettings& settings) noexcept
 {
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
     resonator.setCutoffFrequency(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)));
 
-    const float amount = settings.wavesFeedback * 0.01f * kMaxFeedback;
-    feedback = amount < 0.0f ? 0.0f : std::min(kMaxFeedback, amount);
+    feedback = feedbackGain(settings.wavesFeedback);
     depth = settings.wavesDepth * 0.01f;
     increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
 }

@@ -62,6 +62,18 @@ public:
         outside the table. */
     static float resonatorCutoff(int wavesMode) noexcept;
 
+    /** The share of its last output the resonator feeds back, 0..0.95, for a feedback in percent. */
+    static float feedbackGain(float wavesFeedbackPercent) noexcept;
+
+    /** The small-signal gain once round the feedback loop at the resonator's tuning: the feedback
+        gain times the band-pass's peak gain (its resonance; the soft clipper's slope at rest is 1).
+        From 1 on, the resonator rings on by itself after the input stops. */
+    static float loopGain(float wavesFeedbackPercent) noexcept;
+
+    /** Seconds for the resonator's ring to fall by 60 dB once the input stops; infinity when the
+        loop gain reaches 1. */
+    static double ringSeconds(int wavesMode, float wavesFeedbackPercent, double sampleRate) noexcept;
+
 private:
     TptFilter resonator;
     std::array<float, kMaxChannels> feedbackState{};

@@ -37,7 +37,9 @@ bool isBindable(const MidiLearnManager::Mapping& mapping)
 }
 } // namespace
 
-MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree) : apvts(parameterTree)
+MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree,
+                                   juce::CriticalSection& lockForState)
+    : apvts(parameterTree), stateLock(lockForState)
 {
     for (auto& row : atomicTable)
         for (auto& entry : row)
@@ -102,12 +104,14 @@ void MidiLearnManager::bindLearnedController(const juce::String& parameterID)
     // controller: the newest binding replaces both kinds of conflict.
     const auto conflicts = [this, &parameterID](const Mapping& m)
     { return (m.cc == learnedCC && m.ch == learnedChannel) || m.param == parameterID; };
-    mappings.erase(std::remove_if(mappings.begin(), mappings.end(), conflicts), mappings.end());
-    mappings.push_back({learnedCC, learnedChannel, parameterID});
+    {
+        const juce::ScopedLock lock(stateLock);
+        mappings.erase(std::remove_if(mappings.begin(), mappings.end(), conflicts), mappings.end());
+        mappings.push_back({learnedCC, learnedChannel, parameterID});
+        rebuildAtomicTable();
+        saveToState();
+    }
     lastMappedParam = parameterID;
-
-    rebuildAtomicTable();
-    saveToState();
     setLearnState(Mapped);
     notifyStateChanged();
 }
@@ -121,6 +125,7 @@ void MidiLearnManager::finishLearning()
 
 void MidiLearnManager::clearAllMappings()
 {
+    const juce::ScopedLock lock(stateLock);
     mappings.clear();
     rebuildAtomicTable();
     saveToState();
@@ -128,8 +133,9 @@ void MidiLearnManager::clearAllMappings()
 
 void MidiLearnManager::rebuildAtomicTable()
 {
-    // Cleared and refilled without a lock: a controller arriving meanwhile may find its slot
-    // empty and be ignored, which is harmless.
+    const juce::ScopedLock lock(stateLock);
+    // The audio thread takes no lock: a controller arriving while the table is cleared and refilled
+    // may find its slot empty and be ignored, which is harmless.
     for (auto& row : atomicTable)
         for (auto& entry : row)
             entry.store(nullptr, std::memory_order_release);
@@ -143,7 +149,13 @@ void MidiLearnManager::rebuildAtomicTable()
 
 void MidiLearnManager::saveToState()
 {
-    auto& state = apvts.state;
+    const juce::ScopedLock lock(stateLock);
+    writeMappingsTo(apvts.state);
+}
+
+void MidiLearnManager::writeMappingsTo(juce::ValueTree& state) const
+{
+    const juce::ScopedLock lock(stateLock);
     for (auto i = state.getNumChildren(); --i >= 0;)
         if (state.getChild(i).hasType(kMappingsType))
             state.removeChild(i, nullptr);
@@ -159,6 +171,7 @@ void MidiLearnManager::saveToState()
 
 void MidiLearnManager::loadFromState()
 {
+    const juce::ScopedLock lock(stateLock);
     mappings.clear();
     for (const auto& child : apvts.state.getChildWithName(kMappingsType))
         mappings.push_back({static_cast<int>(child.getProperty(kCCProperty, -1)),

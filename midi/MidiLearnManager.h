@@ -16,7 +16,7 @@
     "MIDI_MAPPINGS" child of the parameter tree's state so that they travel with the host's saved
     state, and they survive preset changes because presets only set parameter values.
 
-    Every function except handleMidi() belongs to the message thread.
+    Every function except handleMidi() and writeMappingsTo() belongs to the message thread.
 */
 class MidiLearnManager : public juce::Timer
 {
@@ -48,8 +48,10 @@ public:
     static constexpr int fifoCapacity = 512;
     static constexpr int timerIntervalMs = 16;
 
-    /** Starts the timer; the tree must outlive the manager. */
-    explicit MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree);
+    /** Starts the timer; the tree and the lock must outlive the manager. The binding list and the
+        manager's edits of the state tree happen under `stateLock`, which whoever copies the state
+        tree on another thread (a host saving its project) holds as well. */
+    MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& stateLock);
     ~MidiLearnManager() override;
 
     /** Called on the message thread after every change of the learn state. */
@@ -77,6 +79,10 @@ public:
 
     /** Writes the binding list into the state tree as its last child, "MIDI_MAPPINGS". */
     void saveToState();
+
+    /** Writes the binding list into `state` (a copy of the state tree, say) as its last child,
+        "MIDI_MAPPINGS", replacing any there. Safe on any thread. */
+    void writeMappingsTo(juce::ValueTree& state) const;
 
     /** Replaces the binding list with the "MIDI_MAPPINGS" child of the current state tree (empty
         when there is none), without validating it, then rebuilds the lookup table. */
@@ -107,6 +113,7 @@ private:
     void queueBoundControllers(const juce::MidiBuffer& midi) noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
+    juce::CriticalSection& stateLock;
     std::vector<Mapping> mappings;
 
     std::array<std::array<std::atomic<juce::AudioProcessorParameter*>, numControllers>, numChannels>

@@ -104,30 +104,40 @@ const juce::String TLOndrelUnderwaterEffectAudioProcessor::getName() const
     return "Ondrel Zivirovudo Effects";
 }
 
-float TLOndrelUnderwaterEffectAudioProcessor::rawValue(const juce::String& parameterID) const
+TLOndrelUnderwaterEffectAudioProcessor::RawValues::RawValues(juce::AudioProcessorValueTreeState& tree)
+    : on(tree.getRawParameterValue(onID)), input(tree.getRawParameterValue(inputID)),
+      mix(tree.getRawParameterValue(mixID)), output(tree.getRawParameterValue(outputID)),
+      wavesMode(tree.getRawParameterValue(wavesModeID)), wavesRate(tree.getRawParameterValue(wavesRateID)),
+      wavesDepth(tree.getRawParameterValue(wavesDepthID)),
+      wavesFeedback(tree.getRawParameterValue(wavesFeedbackID)),
+      wavesSpread(tree.getRawParameterValue(wavesSpreadID)), depth(tree.getRawParameterValue(depthID)),
+      resonance(tree.getRawParameterValue(resonanceID)), slope(tree.getRawParameterValue(slopeID)),
+      lfoShape(tree.getRawParameterValue(lfoShapeID)), lfoRate(tree.getRawParameterValue(lfoRateID)),
+      lfoDepth(tree.getRawParameterValue(lfoDepthID)), spaceMode(tree.getRawParameterValue(spaceModeID)),
+      preDelay(tree.getRawParameterValue(preDelayID)), damp(tree.getRawParameterValue(dampID)),
+      tone(tree.getRawParameterValue(toneID)), wet(tree.getRawParameterValue(wetID))
 {
-    return apvts.getRawParameterValue(parameterID)->load(std::memory_order_relaxed);
 }
 
-void TLOndrelUnderwaterEffectAudioProcessor::updateParameters()
+void TLOndrelUnderwaterEffectAudioProcessor::updateParameters() noexcept
 {
     auto& s = engine.settings;
-    s.wavesMode = static_cast<int>(rawValue(wavesModeID));
-    s.wavesRate = rawValue(wavesRateID);
-    s.wavesDepth = rawValue(wavesDepthID);
-    s.wavesFeedback = rawValue(wavesFeedbackID);
-    s.wavesSpread = rawValue(wavesSpreadID);
-    s.cutoffHz = 14000.0f * std::pow(0.0014285714f, rawValue(depthID) * 0.01f);
-    s.resonance = rawValue(resonanceID);
-    s.slope = static_cast<int>(rawValue(slopeID));
-    s.lfoShape = static_cast<int>(rawValue(lfoShapeID));
-    s.lfoRate = rawValue(lfoRateID);
-    s.lfoDepth = rawValue(lfoDepthID);
-    s.spaceMode = static_cast<int>(rawValue(spaceModeID));
-    s.preDelay = rawValue(preDelayID);
-    s.damp = rawValue(dampID);
-    s.tone = rawValue(toneID);
-    s.wet = rawValue(wetID);
+    s.wavesMode = static_cast<int>(load(raw.wavesMode));
+    s.wavesRate = load(raw.wavesRate);
+    s.wavesDepth = load(raw.wavesDepth);
+    s.wavesFeedback = load(raw.wavesFeedback);
+    s.wavesSpread = load(raw.wavesSpread);
+    s.cutoffHz = 14000.0f * std::pow(0.0014285714f, load(raw.depth) * 0.01f);
+    s.resonance = load(raw.resonance);
+    s.slope = static_cast<int>(load(raw.slope));
+    s.lfoShape = static_cast<int>(load(raw.lfoShape));
+    s.lfoRate = load(raw.lfoRate);
+    s.lfoDepth = load(raw.lfoDepth);
+    s.spaceMode = static_cast<int>(load(raw.spaceMode));
+    s.preDelay = load(raw.preDelay);
+    s.damp = load(raw.damp);
+    s.tone = load(raw.tone);
+    s.wet = load(raw.wet);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::parameterChanged(const juce::String&, float)
@@ -141,7 +151,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, in
     engine.prepare({sampleRate, static_cast<juce::uint32>(samplesPerBlock), numChannels});
 
     onSmoother.reset(static_cast<int>(std::floor(kOnRampSeconds * sampleRate)));
-    onSmoother.setCurrentAndTargetValue(rawValue(onID) >= 0.5f ? 1.0f : 0.0f);
+    onSmoother.setCurrentAndTargetValue(load(raw.on) >= 0.5f ? 1.0f : 0.0f);
     preparedBlockSize = samplesPerBlock;
 
     const auto numCopyChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
@@ -153,7 +163,12 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, in
 
 void TLOndrelUnderwaterEffectAudioProcessor::releaseResources()
 {
-    engine.reset();
+    reset();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::reset()
+{
+    engine.restart();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
@@ -163,26 +178,44 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
     midiLearnManager.handleMidi(midi);
 
     const auto numSamples = buffer.getNumSamples();
-    if (numSamples > preparedBlockSize)
+    // Only a host that never prepared makes the audio thread allocate; a longer block than prepared
+    // is split below instead, so that the tails ring on through it.
+    if (preparedBlockSize < 1 && numSamples > 0)
         prepareToPlay(getSampleRate() > 0.0 ? getSampleRate() : 44100.0, numSamples);
 
     for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear(ch, 0, numSamples);
 
-    const auto inGain = juce::Decibels::decibelsToGain(rawValue(inputID), -24.0f);
-    const auto outGain = juce::Decibels::decibelsToGain(rawValue(outputID), -24.0f);
-    const auto mix = juce::jlimit(0.0f, 1.0f, rawValue(mixID) / 100.0f);
-    onSmoother.setTargetValue(rawValue(onID) >= 0.5f ? 1.0f : 0.0f);
+    // An upstream fault must not poison the filter, resonator and hall states for good.
+    for (int ch = 0; ch < juce::jmin(getTotalNumInputChannels(), buffer.getNumChannels()); ++ch)
+        OndrelUnderwaterEffect::replaceNonFinite(buffer.getWritePointer(ch), numSamples);
 
-    copyBlock(dryCopy, buffer);
-    buffer.applyGain(inGain);
-    copyBlock(wetCopy, buffer);
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        // Refers to the host's channels; up to 32 channels this allocates nothing.
+        juce::AudioBuffer<float> part(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                      juce::jmin(preparedBlockSize, numSamples - start));
+        processPart(part);
+    }
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float>& part)
+{
+    updateParameters();
+    const auto inGain = juce::Decibels::decibelsToGain(load(raw.input), -24.0f);
+    const auto outGain = juce::Decibels::decibelsToGain(load(raw.output), -24.0f);
+    const auto mix = juce::jlimit(0.0f, 1.0f, load(raw.mix) / 100.0f);
+    onSmoother.setTargetValue(load(raw.on) >= 0.5f ? 1.0f : 0.0f);
+
+    copyBlock(dryCopy, part);
+    part.applyGain(inGain);
+    copyBlock(wetCopy, part);
 
     if (wetCopy.getNumSamples() > 0 && wetCopy.getNumChannels() > 0)
         engine.process(wetCopy);
 
-    mixAndCrossfade(buffer, mix, outGain);
-    publishOutputLevel(buffer);
+    mixAndCrossfade(part, mix, outGain);
+    publishOutputLevel(part);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::copyBlock(juce::AudioBuffer<float>& copy,
@@ -293,13 +326,17 @@ void TLOndrelUnderwaterEffectAudioProcessor::changeProgramName(int, const juce::
 
 void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    midiLearnManager.saveToState();
-    if (const auto xml = apvts.copyState().createXml())
+    // Some hosts save from a thread of their own while the message thread edits the tree.
+    const juce::ScopedLock lock(stateLock);
+    auto copy = apvts.copyState();
+    midiLearnManager.writeMappingsTo(copy);
+    if (const auto xml = copy.createXml())
         copyXmlToBinary(*xml, destData);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock lock(stateLock);
     if (const auto restored = StateBlob::decode(data, sizeInBytes, apvts.state.getType()); restored.isValid())
     {
         apvts.replaceState(restored);
@@ -307,6 +344,13 @@ void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* dat
     }
     // Also after a rejected blob, so that the bindings always match the state tree.
     midiLearnManager.loadFromState();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::setStateProperty(const juce::Identifier& name,
+                                                              const juce::var& value)
+{
+    const juce::ScopedLock lock(stateLock);
+    apvts.state.setProperty(name, value, nullptr);
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::wouldAcceptState(const void* data, int sizeInBytes) const

@@ -24,9 +24,20 @@ public:
 
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+
+    /** Processes a host block. A block longer than prepared is processed in parts of the prepared
+        size, exactly as if the host had sent those parts; non-finite input samples count as 0. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    /** Clears all of the engine's signal state (tails, delays, feedback, LFO phases and the console's
+        filter memory), so that after a host's reset, restart or re-activation nothing of the last
+        playback sounds; releaseResources() does the same. Real-time safe: it may run on the audio
+        thread. */
+    void reset() override;
+
+    /** The reverb's decay (or the waves resonator's ring, when that is longer) plus the pre-delay;
+        infinite while the waves feedback makes the resonator ring on by itself. */
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -41,7 +52,8 @@ public:
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& newName) override;
 
-    /** Stores the parameter values, "presetIndex" and the MIDI mappings as JUCE's binary XML blob. */
+    /** Stores the parameter values, "presetIndex" and the MIDI mappings as JUCE's binary XML blob.
+        Safe on any thread: it serialises a copy of the state tree. */
     void getStateInformation(juce::MemoryBlock& destData) override;
 
     /** Restores a blob written by getStateInformation(). A blob that is not accepted leaves the
@@ -58,8 +70,13 @@ public:
     /** The 20 host parameters, in the order hosts list them. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** Copies the current values of the 16 effect parameters into the engine's settings. */
-    void updateParameters();
+    /** Copies the current values of the 16 effect parameters into the engine's settings. Every block
+        begins with it too, so a copy written late by a racing thread lasts one block at most. */
+    void updateParameters() noexcept;
+
+    /** Sets a property of the state tree's root (such as "presetIndex"), safely against a host
+        saving the state on another thread. */
+    void setStateProperty(const juce::Identifier& name, const juce::var& value);
 
     /** The engine's current settings, as last copied from the parameters. */
     const OndrelUnderwaterEffect::Settings& getEngineSettings() const noexcept { return engine.settings; }
@@ -74,11 +91,26 @@ public:
     FilmstripRenderer filmstripRenderer;
 
 private:
-    float rawValue(const juce::String& parameterID) const;
+    /** The parameters' raw values, looked up once so that the audio thread needs no string look-ups. */
+    struct RawValues
+    {
+        explicit RawValues(juce::AudioProcessorValueTreeState& tree);
+
+        const std::atomic<float>*on, *input, *mix, *output, *wavesMode, *wavesRate, *wavesDepth,
+            *wavesFeedback, *wavesSpread, *depth, *resonance, *slope, *lfoShape, *lfoRate, *lfoDepth,
+            *spaceMode, *preDelay, *damp, *tone, *wet;
+    };
+
+    static float load(const std::atomic<float>* value) noexcept
+    {
+        return value->load(std::memory_order_relaxed);
+    }
+    void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
     void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float outGain);
     void publishOutputLevel(const juce::AudioBuffer<float>& buffer);
 
+    const RawValues raw{apvts};
     OndrelUnderwaterEffect engine;
 
     // Keeps the process-wide pictures alive while this instance exists; filmstripRenderer shares them.
@@ -91,7 +123,10 @@ private:
     // Preallocated in prepareToPlay so that the audio thread never allocates for them.
     juce::AudioBuffer<float> dryCopy, wetCopy;
 
-    MidiLearnManager midiLearnManager{apvts};
+    // Held by whoever edits the state tree outside JUCE's own parameter updates, and while a copy of
+    // it is saved, so that a host saving from another thread sees no half-made edit.
+    juce::CriticalSection stateLock;
+    MidiLearnManager midiLearnManager{apvts, stateLock};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TLOndrelUnderwaterEffectAudioProcessor)
 };

@@ -154,7 +154,7 @@ bool PresetManager::isPresetElement(const juce::XmlElement* xml) const
 
 void PresetManager::storePresetIndexInState(int index)
 {
-    processor.apvts.state.setProperty(kPresetIndexProperty, index, nullptr);
+    processor.setStateProperty(kPresetIndexProperty, index);
 }
 
 bool PresetManager::applyValue(const juce::String& parameterID, float value)

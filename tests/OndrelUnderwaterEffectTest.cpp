@@ -3,6 +3,7 @@
 #include "OndrelUnderwaterEffect.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "SpaceSection.h"
 #include "WavesResonator.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,37 @@ TEST(OndrelUnderwaterEffect, DepthSetsTheBaseCutoffFrom14kHzTo20Hz)
     {
         depth->setValueNotifyingHost(depth->convertTo0to1(percent));
         EXPECT_NEAR(processor.getEngineSettings().cutoffHz, hz, hz * 1.0e-4f) << "depth " << percent;
+    }
+}
+// Non-finite samples handed to the engine itself (the processor's frame replaces them before) reach
+// every stage's state. The engine must not stay silent or turn non-finite: it resets, and once the
+// reverb's tail of the reset has passed it sounds as an engine that never saw them.
+TEST(OndrelUnderwaterEffect, RecoversFromNonFiniteInputAtTheNextBlock)
+{
+    EngineSettings settings;
+    settings.spaceMode = 0;
+    settings.wavesFeedback = 45.0f;
+    const int tail = static_cast<int>(SpaceSection::tailSeconds(0, 0.0f, kRate) * kRate);
+    const int total = 2048 + tail + static_cast<int>(kRate);
+    auto input = engine_test::noiseBuffer(2, total, 0.3f);
+    const auto clean = PreparedEngine(2, 512, settings).run(input, equalBlocks(total, 512));
+
+    input.setSample(0, 100, NAN);
+    input.setSample(1, 700, INFINITY);
+    input.setSample(0, 1500, -INFINITY);
+    const auto poisoned = PreparedEngine(2, 512, settings).run(input, equalBlocks(total, 512));
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_LT(engine_test::peakOrInfinity(poisoned.getReadPointer(ch), total), 100.0f)
+            << "channel " << ch;
+        const int window = static_cast<int>(kRate);
+        const auto last = total - window;
+        const double ratio = poisoned.getRMSLevel(ch, last, window) / clean.getRMSLevel(ch, last, window);
+        EXPECT_NEAR(20.0 * std::log10(ratio), 0.0, 1.0) << "channel " << ch;
+        // Each poisoned part ends its own block early; the block after it is sound again.
+        EXPECT_GT(poisoned.getRMSLevel(ch, 2048, 512), 0.1 * clean.getRMSLevel(ch, 2048, 512))
+            << "channel " << ch;
     }
 }
 } // namespace

@@ -166,18 +166,75 @@ TEST_F(BlockFrame, InputAtMinus24DecibelsFeedsTheEngineExactSilence)
     }
 }
 
-TEST_F(BlockFrame, LongerBlockThanPreparedReprepares)
+// A host may send more than it announced. The block is processed in prepared-size parts through the
+// whole frame, exactly as if the host had sent those parts: the tails ring on, the switch's ramp runs
+// on across the block and the level meter decays per part.
+TEST_F(BlockFrame, LongerBlockThanPreparedIsProcessedInPreparedSizeParts)
+{
+    TLOndrelUnderwaterEffectAudioProcessor reference;
+    for (auto* p : {&processor, &reference})
+    {
+        p->prepareToPlay(kRate, 512);
+        auto* feedback = p->apvts.getParameter(wavesFeedbackID);
+        feedback->setValueNotifyingHost(feedback->convertTo0to1(45.0f));
+    }
+
+    juce::AudioBuffer<float> input = sine(512 * 6 + 100, 0.5f);
+    auto expected = input;
+    auto actual = input;
+    auto processInBlocks = [this](TLOndrelUnderwaterEffectAudioProcessor& p, juce::AudioBuffer<float>& audio,
+                                  std::initializer_list<int> lengths)
+    {
+        int start = 0;
+        for (const int length : lengths)
+        {
+            if (start == 1024) // the switch goes off here, so its ramp runs across the long block
+                p.apvts.getParameter(onID)->setValueNotifyingHost(0.0f);
+            juce::AudioBuffer<float> block(audio.getArrayOfWritePointers(), 2, start, length);
+            p.processBlock(block, midi);
+            start += length;
+        }
+    };
+    processInBlocks(reference, expected, {512, 512, 512, 512, 512, 512, 100});
+    processInBlocks(processor, actual, {512, 512, 512 * 4 + 100});
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ(actual.getSample(ch, i), expected.getSample(ch, i))
+                << "channel " << ch << ", sample " << i;
+    EXPECT_EQ(processor.getOutputLevel(), reference.getOutputLevel());
+}
+
+// Hosts call reset() when they stop processing (VST3) or re-activate the plug-in: nothing of the
+// last playback may come back. What is left is the console's idle output of about 1e-15.
+TEST_F(BlockFrame, ResetClearsEveryTail)
 {
     processor.prepareToPlay(kRate, 512);
-    set(onID, 0.0f);
-    process(sine(512, 0.5f)); // the 576-sample ramp towards "off" is still running after this block
+    for (const auto& [id, value] : {std::pair{wavesFeedbackID, 50.0f},
+                                    {preDelayID, 250.0f},
+                                    {wetID, 100.0f},
+                                    {spaceModeID, 5.0f},
+                                    {resonanceID, 100.0f}})
+        set(id, value);
 
-    // The re-prepare settles the switch at its parameter value, so the longer block is pure bypass.
-    const auto input = sine(1024, 0.5f, 512);
-    const auto output = process(input);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 1024; ++i)
-            ASSERT_EQ(output.getSample(ch, i), input.getSample(ch, i)) << "sample " << i;
+    juce::Random random(5);
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::AudioBuffer<float> noise(2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                noise.setSample(ch, i, random.nextFloat() * 2.0f - 1.0f);
+        process(noise);
+    }
+
+    processor.reset();
+    const float limit = juce::Decibels::decibelsToGain(-120.0f, -200.0f);
+    for (int block = 0; block < 200; ++block)
+    {
+        const auto output = process(constant(512, 0.0f));
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_LT(output.getMagnitude(ch, 0, 512), limit) << "block " << block;
+    }
 }
 
 TEST_F(BlockFrame, OutputLevelHoldsThePeakAndDecaysPerBlock)

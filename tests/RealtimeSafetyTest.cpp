@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "EngineTestSupport.h"
+#include "MidiLearnTestSupport.h"
 #include "ParameterIDs.h"
+#include "PresetManager.h"
 #include "ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,15 @@ TEST(RealtimeSafety, SteadyStateBlocksNeverAllocate)
             processor.updateParameters(); // as automation delivered on the audio thread does
             ASSERT_EQ(allocations.count(), 0u) << "block " << b << ", " << channels << " channel(s)";
         }
+
+        // A host block longer than announced is split, not re-prepared; a host's reset may come on
+        // the audio thread too.
+        auto oversized = engine_test::noiseBuffer(channels, 3 * kBlock + 17);
+        juce::MidiBuffer midi;
+        AllocationCounter allocations;
+        processor.processBlock(oversized, midi);
+        processor.reset();
+        EXPECT_EQ(allocations.count(), 0u) << "oversized block and reset, " << channels << " channel(s)";
     }
 }
 
@@ -159,5 +170,76 @@ TEST(RealtimeSafety, ParameterUpdatesFromAnotherThreadWhileBlocksRun)
 
     running = false;
     automation.join();
+}
+// Host automation and the editor change different parameters at once, each thread re-reading all
+// settings: a thread may write an older copy last. The block after them must use the final values.
+TEST(RealtimeSafety, ParameterUpdatesFromTwoThreadsEndAtTheFinalValues)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    ProcessorDriver host(processor, kRate, 256);
+
+    auto hammer = [&processor](const juce::String& id, float last)
+    {
+        auto* parameter = processor.apvts.getParameter(id);
+        juce::Random random(id.hashCode());
+        for (int i = 0; i < 20000; ++i)
+            parameter->setValueNotifyingHost(random.nextFloat());
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(last));
+    };
+    std::thread automation(hammer, wetID, 12.0f);
+    std::thread editor(hammer, dampID, 88.0f);
+    std::thread other(hammer, preDelayID, 100.0f);
+    automation.join();
+    editor.join();
+    other.join();
+
+    host.processNoise(0.1f);
+    const auto& settings = processor.getEngineSettings();
+    EXPECT_EQ(settings.wet, 12.0f);
+    EXPECT_EQ(settings.damp, 88.0f);
+    EXPECT_EQ(settings.preDelay, 100.0f);
+}
+
+// Some hosts save the state on a thread of their own while the message thread loads presets and
+// binds controllers. Every blob must be whole; also run under ThreadSanitizer (make tsan), which
+// must find no data race.
+TEST(RealtimeSafety, StateSavesOnAnotherThreadWhilePresetsLoadAndControllersBind)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    const auto scratch = juce::File::createTempFile("presets");
+    PresetManager presets(processor, scratch);
+    std::atomic<bool> running{true};
+    std::atomic<int> saves{0}, rejected{0};
+
+    std::thread saver(
+        [&]
+        {
+            juce::MemoryBlock blob;
+            while (running.load() || saves.load() < 10)
+            {
+                processor.getStateInformation(blob);
+                rejected +=
+                    processor.wouldAcceptState(blob.getData(), static_cast<int>(blob.getSize())) ? 0 : 1;
+                ++saves;
+            }
+        });
+
+    auto& midi = processor.getMidiLearnManager();
+    for (int i = 0; i < 200; ++i)
+    {
+        presets.loadFactoryPreset(i);
+        learnController(midi, 1 + i % 16, i % 128, i % 2 ? wetID : depthID);
+    }
+    running = false;
+    saver.join();
+    scratch.deleteRecursively();
+
+    EXPECT_EQ(rejected.load(), 0) << "of " << saves.load() << " saves";
+    juce::MemoryBlock blob;
+    processor.getStateInformation(blob);
+    TLOndrelUnderwaterEffectAudioProcessor restored;
+    restored.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    EXPECT_EQ(restored.getMidiLearnManager().getMappings(), midi.getMappings());
+    EXPECT_EQ(restored.apvts.state.getProperty("presetIndex"), juce::var(199));
 }
 } // namespace

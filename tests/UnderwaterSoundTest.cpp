@@ -276,4 +276,106 @@ TEST(UnderwaterSound, RecirculatingStagesStayFiniteAtTheirExtremes)
             EXPECT_LT(peak, 1000.0f) << "mode " << mode << ", damp " << damp;
         }
 }
+/** Renders a second of noise, then silence, through a plug-in; returns the left channel. */
+std::vector<float> renderBurst(TLOndrelUnderwaterEffectAudioProcessor& processor, double silentSeconds)
+{
+    ProcessorDriver host(processor, kRate, kBlock);
+    const int burstBlocks = static_cast<int>(kRate) / kBlock;
+    const int silentBlocks = static_cast<int>(silentSeconds * kRate) / kBlock + 1;
+    std::vector<float> left;
+    for (int b = 0; b < burstBlocks + silentBlocks; ++b)
+    {
+        const auto& block = host.processNoise(b < burstBlocks ? 0.5f : 0.0f);
+        left.insert(left.end(), block.getReadPointer(0), block.getReadPointer(0) + kBlock);
+    }
+    return left;
+}
+
+// From a waves loop gain of 1 on (feedback about 52.6 %), the resonator rings on by itself: the tail is
+// infinite, so that hosts never cut the ring off. Just below, the ring dies within the reported tail,
+// which then is the ring's rather than the (shorter) reverb's.
+TEST(UnderwaterSound, ReportedTailIsInfiniteExactlyWhileTheWavesRingOnByThemselves)
+{
+    struct Case
+    {
+        float feedback;
+        int wavesMode;
+        bool endless;
+    };
+    for (const auto& c :
+         {Case{52.0f, 0, false}, Case{52.0f, 2, false}, Case{53.0f, 0, true}, Case{53.0f, 2, true}})
+    {
+        TLOndrelUnderwaterEffectAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails(kRate, kBlock);
+        for (const auto& [id, value] : {std::pair{wavesFeedbackID, c.feedback},
+                                        {wavesModeID, float(c.wavesMode)},
+                                        {wavesDepthID, 100.0f},
+                                        {spaceModeID, 0.0f},
+                                        {preDelayID, 40.0f}})
+            processor.apvts.getParameter(id)->setValueNotifyingHost(
+                processor.apvts.getParameter(id)->convertTo0to1(value));
+
+        const double tail = processor.getTailLengthSeconds();
+        const auto description =
+            "feedback " + std::to_string(c.feedback) + ", mode " + std::to_string(c.wavesMode);
+        EXPECT_EQ(std::isinf(tail), c.endless) << description;
+
+        const auto output = renderBurst(processor, c.endless ? 30.0 : tail);
+        const float burstPeak = 0.5f;
+        const int end = static_cast<int>((1.0 + (c.endless ? 30.0 : tail)) * kRate);
+        const int window = static_cast<int>(0.1 * kRate);
+        const auto last = juce::FloatVectorOperations::findMinAndMax(output.data() + end - window, window);
+        const double level = 20.0 * std::log10(std::max(-last.getStart(), last.getEnd()) / burstPeak);
+        if (c.endless)
+            EXPECT_GT(level, -30.0) << description << ", 30 s after the burst";
+        else
+            EXPECT_LT(level, -60.0) << description << ", at the end of the reported " << tail << " s";
+    }
+
+    // The threshold lies where the loop gain reaches 1, between the two cases above.
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    auto* feedback = processor.apvts.getParameter(wavesFeedbackID);
+    feedback->setValueNotifyingHost(feedback->convertTo0to1(52.6f));
+    EXPECT_FALSE(std::isinf(processor.getTailLengthSeconds()));
+    feedback->setValueNotifyingHost(feedback->convertTo0to1(52.65f));
+    EXPECT_TRUE(std::isinf(processor.getTailLengthSeconds()));
+}
+
+// One NaN or infinity from an upstream plug-in must neither silence the effect for good nor reach the
+// output: such samples count as silence.
+TEST(UnderwaterSound, NonFiniteInputSamplesCountAsSilence)
+{
+    const int tail = static_cast<int>(SpaceSection::tailSeconds(0, 0.0f, kRate) * kRate);
+    const int blocks = (tail + 2 * static_cast<int>(kRate)) / kBlock;
+    std::vector<float> left[2];
+    for (const bool poison : {false, true})
+    {
+        TLOndrelUnderwaterEffectAudioProcessor processor;
+        ProcessorDriver host(processor, kRate, kBlock);
+        host.set(spaceModeID, 0.0f);
+        host.set(wavesFeedbackID, 45.0f);
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto input = engine_test::noise(kBlock, 0.3f, b);
+            for (int ch = 0; ch < 2; ++ch)
+                host.getBlock().copyFrom(ch, 0, input.data(), kBlock);
+            if (poison && b < 20 && b % 3 == 0)
+            {
+                host.getBlock().setSample(b % 2, b * 7, NAN);
+                host.getBlock().setSample(1 - b % 2, kBlock - 1 - b, b % 2 ? INFINITY : -INFINITY);
+            }
+            const auto& output = host.process();
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_LT(engine_test::peakOrInfinity(output.getReadPointer(ch), kBlock), 100.0f)
+                    << "block " << b;
+            left[poison].insert(left[poison].end(), output.getReadPointer(0),
+                                output.getReadPointer(0) + kBlock);
+        }
+    }
+
+    const int window = static_cast<int>(kRate);
+    const auto start = static_cast<int>(left[0].size()) - window;
+    const double ratio = rmsOf(left[1].data() + start, window) / rmsOf(left[0].data() + start, window);
+    EXPECT_NEAR(20.0 * std::log10(ratio), 0.0, 1.0);
+}
 } // namespace

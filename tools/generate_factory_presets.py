@@ -104,6 +104,12 @@ SINE_LFO_COUNT = 151
 # the Serene Cradle the one preset whose values all take their widest text.
 GENERATED_PRE_DELAY_MAX = 95
 
+# From a waves feedback of about 52.6 % the resonator rings on by itself after the music stops.
+# Generated presets stay at or below 48 %, where its ring falls by 60 dB within about a second even at
+# the deepest tuning: well inside the shortest hall's tail. (Ondrel's Lair, voiced by hand, drones on
+# purpose.)
+GENERATED_FEEDBACK_MAX = 48
+
 # Character traits, each summed over the words of a name and limited to -1 .. 1:
 #   dark     low cutoff, steep slope, dull tone, heavy damping (negative: bright)
 #   size     long reverb mode, pre-delay, more wet signal (negative: close, small)
@@ -328,7 +334,7 @@ def voice(position, name):
         "wavesMode": choice(1.5 - 1.6 * dark + 0.4 * j("wavesMode"), 3),
         "wavesRate": hertz(swing_rate(0.35, motion) * (1.0 + 0.15 * j("wavesRate")), 0.05, 2.99),
         "wavesDepth": percent(48 + 22 * motion + 8 * sway + 6 * j("wavesDepth"), 20, 85),
-        "wavesFeedback": percent(26 + 30 * motion + 20 * ring + 6 * j("wavesFeedback"), 0, 80),
+        "wavesFeedback": percent(26 + 30 * motion + 20 * ring + 6 * j("wavesFeedback"), 0, GENERATED_FEEDBACK_MAX),
         "wavesSpread": percent(58 + 20 * width + 8 * motion + 5 * j("wavesSpread"), 30, 90),
         "depth": percent(62 + 26 * dark + 6 * haze + 4 * j("depth"), 30, 92),
         "resonance": percent(30 + 20 * ring + 5 * motion + 4 * j("resonance"), 15, 55),

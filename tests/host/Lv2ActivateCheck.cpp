@@ -1,0 +1,304 @@
+// A minimal LV2 host on lilv that deactivates and re-activates one plug-in instance, as hosts do and
+// as JUCE's own LV2 hosting never does (it makes a new instance at every prepare).
+//
+// usage: ondrel-lv2-activate-check BUNDLE_DIR PLUGIN_URI SAMPLE_RATE INPUT.f32 OUTPUT.f32
+//
+// 1. Loud noise, deactivate, activate, silence: the silence must stay below -120 dBFS.
+// 2. As Ardour does with a new instance: one 1024-sample block of silence (to read the latency),
+//    deactivate, activate; then INPUT (interleaved stereo 32-bit floats) is processed in blocks of 512
+//    and written to OUTPUT, to be compared with the offline renderer's output.
+// Exits with 1 when a check fails or the plug-in cannot be run.
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kMaxBlock = 1024;
+constexpr int kBlock = 512;
+constexpr int kChannels = 2;
+constexpr std::size_t kSequenceBytes = 8192;
+
+/** The host's URID map: a URI's number is its position in the list, plus one. */
+class UridMap
+{
+public:
+    LV2_URID map(const char* uri)
+    {
+        const auto found = std::find(uris.begin(), uris.end(), uri);
+        if (found != uris.end())
+            return static_cast<LV2_URID>(found - uris.begin()) + 1;
+        uris.emplace_back(uri);
+        return static_cast<LV2_URID>(uris.size());
+    }
+
+    const char* unmap(LV2_URID urid) const
+    {
+        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
+    }
+
+    LV2_URID_Map mapFeature{this, [](LV2_URID_Map_Handle h, const char* uri)
+                            { return static_cast<UridMap*>(h)->map(uri); }};
+    LV2_URID_Unmap unmapFeature{this, [](LV2_URID_Unmap_Handle h, LV2_URID urid)
+                                { return static_cast<UridMap*>(h)->unmap(urid); }};
+
+private:
+    std::vector<std::string> uris;
+};
+
+/** An atom sequence buffer, aligned as LV2 requires. */
+struct Sequence
+{
+    std::vector<std::uint64_t> storage = std::vector<std::uint64_t>(kSequenceBytes / sizeof(std::uint64_t));
+    LV2_Atom_Sequence* get() { return reinterpret_cast<LV2_Atom_Sequence*>(storage.data()); }
+};
+
+/** One plug-in instance with every port connected, as a host provides them. */
+class Instance
+{
+public:
+    Instance(LilvWorld* world, const LilvPlugin* plugin, double rate, UridMap& urids)
+        : sampleRate(static_cast<float>(rate))
+    {
+        const LV2_URID intType = urids.map(LV2_ATOM__Int);
+        const LV2_URID floatType = urids.map(LV2_ATOM__Float);
+        sequenceType = urids.map(LV2_ATOM__Sequence);
+        chunkType = urids.map(LV2_ATOM__Chunk);
+        options = {
+            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int), intType,
+             &minBlock},
+            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int), intType,
+             &maxBlock},
+            {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__nominalBlockLength), sizeof(int), intType,
+             &maxBlock},
+            {LV2_OPTIONS_INSTANCE, 0, urids.map("http://lv2plug.in/ns/ext/parameters#sampleRate"),
+             sizeof(float), floatType, &sampleRate},
+            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+        };
+        features = {{LV2_URID__map, &urids.mapFeature},
+                    {LV2_URID__unmap, &urids.unmapFeature},
+                    {LV2_OPTIONS__options, options.data()},
+                    {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
+        for (auto& feature : features)
+            featureList.push_back(&feature);
+        featureList.push_back(nullptr);
+
+        instance = lilv_plugin_instantiate(plugin, rate, featureList.data());
+        if (instance != nullptr)
+            connectPorts(world, plugin);
+    }
+
+    ~Instance()
+    {
+        if (instance != nullptr)
+            lilv_instance_free(instance);
+    }
+
+    bool isValid() const
+    {
+        return instance != nullptr && audioIn.size() == kChannels && audioOut.size() == kChannels;
+    }
+
+    void activate() { lilv_instance_activate(instance); }
+    void deactivate() { lilv_instance_deactivate(instance); }
+
+    /** Runs one block of interleaved stereo input (numSamples <= kMaxBlock) into interleaved output. */
+    void run(const float* input, float* output, int numSamples)
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                audioIn[ch][static_cast<std::size_t>(i)] = input[i * kChannels + ch];
+
+        for (auto& sequence : inputSequences)
+        {
+            sequence.get()->atom = {sizeof(LV2_Atom_Sequence_Body), sequenceType};
+            sequence.get()->body = {0, 0};
+        }
+        for (auto& sequence : outputSequences)
+            sequence.get()->atom = {static_cast<std::uint32_t>(kSequenceBytes - sizeof(LV2_Atom)), chunkType};
+
+        lilv_instance_run(instance, static_cast<std::uint32_t>(numSamples));
+
+        for (int ch = 0; ch < kChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                output[i * kChannels + ch] = audioOut[ch][static_cast<std::size_t>(i)];
+    }
+
+private:
+    void connectPorts(LilvWorld* world, const LilvPlugin* plugin)
+    {
+        LilvNode* audioClass = lilv_new_uri(world, LILV_URI_AUDIO_PORT);
+        LilvNode* controlClass = lilv_new_uri(world, LILV_URI_CONTROL_PORT);
+        LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
+        LilvNode* inputClass = lilv_new_uri(world, LILV_URI_INPUT_PORT);
+
+        const auto numPorts = lilv_plugin_get_num_ports(plugin);
+        controls.resize(numPorts, 0.0f);
+        std::vector<float> defaults(numPorts, 0.0f);
+        lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
+
+        for (std::uint32_t index = 0; index < numPorts; ++index)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+            const bool isInput = lilv_port_is_a(plugin, port, inputClass);
+            void* data = nullptr;
+            if (lilv_port_is_a(plugin, port, audioClass))
+            {
+                auto& buffers = isInput ? audioIn : audioOut;
+                buffers.emplace_back(kMaxBlock, 0.0f);
+                data = buffers.back().data();
+            }
+            else if (lilv_port_is_a(plugin, port, atomClass))
+            {
+                auto& sequences = isInput ? inputSequences : outputSequences;
+                sequences.emplace_back(); // moving a Sequence keeps its storage where it is
+                data = sequences.back().get();
+            }
+            else if (lilv_port_is_a(plugin, port, controlClass))
+            {
+                controls[index] = std::isnan(defaults[index]) ? 0.0f : defaults[index];
+                data = &controls[index];
+            }
+            lilv_instance_connect_port(instance, index, data);
+        }
+
+        for (auto* node : {audioClass, controlClass, atomClass, inputClass})
+            lilv_node_free(node);
+    }
+
+    float sampleRate;
+    int minBlock = 1, maxBlock = kMaxBlock;
+    LV2_URID sequenceType = 0, chunkType = 0;
+    std::vector<LV2_Options_Option> options;
+    std::vector<LV2_Feature> features;
+    std::vector<const LV2_Feature*> featureList;
+    LilvInstance* instance = nullptr;
+    std::vector<std::vector<float>> audioIn, audioOut;
+    std::vector<Sequence> inputSequences, outputSequences;
+    std::vector<float> controls;
+};
+
+/** Runs interleaved stereo audio through the instance in blocks of kBlock; returns the output. */
+std::vector<float> process(Instance& instance, const std::vector<float>& input)
+{
+    std::vector<float> output(input.size(), 0.0f);
+    const int frames = static_cast<int>(input.size() / kChannels);
+    for (int start = 0; start < frames; start += kBlock)
+    {
+        const int count = std::min(kBlock, frames - start);
+        instance.run(input.data() + start * kChannels, output.data() + start * kChannels, count);
+    }
+    return output;
+}
+
+bool resetCheck(LilvWorld* world, const LilvPlugin* plugin, double rate, UridMap& urids)
+{
+    Instance instance(world, plugin, rate, urids);
+    if (!instance.isValid())
+        return false;
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> loud(static_cast<std::size_t>(2 * rate) * kChannels);
+    for (auto& sample : loud)
+        sample = noise(random);
+
+    instance.activate();
+    process(instance, loud);
+    instance.deactivate();
+    instance.activate();
+    const auto after = process(instance, std::vector<float>(loud.size(), 0.0f));
+    instance.deactivate();
+
+    float peak = 0.0f;
+    for (const float sample : after)
+        peak = std::max(peak, std::abs(sample));
+    const double peakDb = 20.0 * std::log10(std::max(peak, 1.0e-30f));
+    const bool quiet = peakDb < -120.0;
+    std::cout << "LV2 re-activation after loud noise: silence peaks at " << peakDb << " dBFS"
+              << (quiet ? "" : ": FAIL: the old sound comes back (limit -120 dBFS)") << "\n";
+    return quiet;
+}
+
+bool renderAfterLatencyProbe(LilvWorld* world, const LilvPlugin* plugin, double rate, UridMap& urids,
+                             const char* inputPath, const char* outputPath)
+{
+    std::ifstream in(inputPath, std::ios::binary);
+    std::vector<float> input;
+    for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);)
+        input.push_back(sample);
+    if (input.empty() || input.size() % kChannels != 0)
+    {
+        std::cerr << inputPath << ": not interleaved stereo 32-bit floats\n";
+        return false;
+    }
+
+    Instance instance(world, plugin, rate, urids);
+    if (!instance.isValid())
+        return false;
+
+    std::vector<float> probe(kMaxBlock * kChannels, 0.0f), probeOut(probe.size());
+    instance.activate();
+    instance.run(probe.data(), probeOut.data(), kMaxBlock);
+    instance.deactivate();
+    instance.activate();
+    const auto output = process(instance, input);
+    instance.deactivate();
+
+    std::ofstream out(outputPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(output.data()),
+              static_cast<std::streamsize>(output.size() * sizeof(float)));
+    return static_cast<bool>(out);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 6)
+    {
+        std::cerr
+            << "usage: ondrel-lv2-activate-check BUNDLE_DIR PLUGIN_URI SAMPLE_RATE INPUT.f32 OUTPUT.f32\n";
+        return 2;
+    }
+    const double rate = std::atof(argv[3]);
+
+    LilvWorld* world = lilv_world_new();
+    std::string bundlePath = argv[1];
+    if (bundlePath.back() != '/')
+        bundlePath += '/';
+    // Only this bundle: an installed copy elsewhere may be older than this build.
+    LilvNode* bundle = lilv_new_file_uri(world, nullptr, bundlePath.c_str());
+    lilv_world_load_bundle(world, bundle);
+    LilvNode* uri = lilv_new_uri(world, argv[2]);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+
+    bool passed = plugin != nullptr;
+    if (plugin == nullptr)
+        std::cerr << argv[2] << " not found in " << bundlePath << "\n";
+    else
+    {
+        UridMap urids;
+        passed = resetCheck(world, plugin, rate, urids);
+        passed = renderAfterLatencyProbe(world, plugin, rate, urids, argv[4], argv[5]) && passed;
+    }
+
+    lilv_node_free(uri);
+    lilv_node_free(bundle);
+    lilv_world_free(world);
+    return passed ? 0 : 1;
+}
