@@ -6,7 +6,6 @@
 #include <immintrin.h>
 #endif
 #include <cstring>
-#include <utility>
 
 namespace
 {
@@ -29,16 +28,8 @@ constexpr double kDecimatorTaps[16] = {-1.6e-05,  6.7e-05,  -0.000189, 0.000438,
                                        -0.002862, 0.00469,  -0.007364, 0.011189, -0.016631, 0.0245,
                                        -0.036479, 0.056928, -0.101933, 0.316897};
 
-// Values (samples times channels) whose sums the baseline builds together, kept in registers across
-// all taps.
+// Values (samples times channels) whose sums the baseline builds together.
 constexpr int kSumBlock = 8;
-
-template <std::size_t... I>
-inline void accumulateBlock(double (&sums)[sizeof...(I)], double tap, const double* recent, const double* old,
-                            std::index_sequence<I...>) noexcept
-{
-    ((sums[I] += tap * (recent[I] + old[I])), ...);
-}
 
 /** Leaves positive values alone and compresses negative ones gently: -2 becomes about -1.961. */
 double asymmetricClip(double u) noexcept
@@ -122,13 +113,20 @@ template <int Pairs>
 void DravinP1AProcessor::sumSymmetricTapsBaseline(const double* newest, const double (&taps)[Pairs],
                                                   double* sums, int values) noexcept
 {
+    // A block of sums stays in registers across all taps; a plain loop over it lets the compiler use
+    // whatever vectors the baseline instruction set has.
     constexpr int span = 2 * Pairs - 1;
     for (int start = 0; start < values; start += kSumBlock)
     {
         double block[kSumBlock] = {};
         for (int j = 0; j < Pairs; ++j)
-            accumulateBlock(block, taps[j], newest + start - kLanes * j, newest + start - kLanes * (span - j),
-                            std::make_index_sequence<kSumBlock>());
+        {
+            const double tap = taps[j];
+            const double* recent = newest + start - kLanes * j;
+            const double* old = newest + start - kLanes * (span - j);
+            for (int i = 0; i < kSumBlock; ++i)
+                block[i] += tap * (recent[i] + old[i]);
+        }
         std::copy(block, block + kSumBlock, sums + start);
     }
 }
