@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -30,6 +31,13 @@ constexpr double kDecimatorTaps[16] = {-1.6e-05,  6.7e-05,  -0.000189, 0.000438,
 
 // Values (samples times channels) whose sums the baseline builds together.
 constexpr int kSumBlock = 8;
+
+template <std::size_t... I>
+inline void accumulateBlock(double (&sums)[sizeof...(I)], double tap, const double* recent, const double* old,
+                            std::index_sequence<I...>) noexcept
+{
+    ((sums[I] += tap * (recent[I] + old[I])), ...);
+}
 
 /** Leaves positive values alone and compresses negative ones gently: -2 becomes about -1.961. */
 double asymmetricClip(double u) noexcept
@@ -87,9 +95,9 @@ void DravinP1AProcessor::History::clear() noexcept
     std::memset(data, 0, sizeof(data));
 }
 
-template <int Pairs>
-void DravinP1AProcessor::sumSymmetricTaps(VectorPath::Kind path, const Pair* newest,
-                                          const double (&taps)[Pairs], Pair* sums, int count) noexcept
+template <int Pairs, const double (&Taps)[Pairs]>
+void DravinP1AProcessor::sumSymmetricTaps(VectorPath::Kind path, const Pair* newest, Pair* sums,
+                                          int count) noexcept
 {
     static_assert(kChunk * kLanes % kSumsRoom == 0, "half-band sums must not run past the chunk");
     const int values = count * kLanes;
@@ -97,36 +105,30 @@ void DravinP1AProcessor::sumSymmetricTaps(VectorPath::Kind path, const Pair* new
     {
 #if ONDREL_X86_KERNELS
     case VectorPath::Kind::avx512:
-        sumSymmetricTapsAvx512(newest[0], taps, sums[0], values);
+        sumSymmetricTapsAvx512(newest[0], Taps, sums[0], values);
         break;
     case VectorPath::Kind::avx2:
-        sumSymmetricTapsAvx2(newest[0], taps, sums[0], values);
+        sumSymmetricTapsAvx2(newest[0], Taps, sums[0], values);
         break;
 #endif
     default:
-        sumSymmetricTapsBaseline(newest[0], taps, sums[0], values);
+        sumSymmetricTapsBaseline<Pairs, Taps>(newest[0], sums[0], values);
         break;
     }
 }
 
-template <int Pairs>
-void DravinP1AProcessor::sumSymmetricTapsBaseline(const double* newest, const double (&taps)[Pairs],
-                                                  double* sums, int values) noexcept
+template <int Pairs, const double (&Taps)[Pairs]>
+void DravinP1AProcessor::sumSymmetricTapsBaseline(const double* newest, double* sums, int values) noexcept
 {
-    // A block of sums stays in registers across all taps; a plain loop over it lets the compiler use
-    // whatever vectors the baseline instruction set has.
+    // A block of sums stays in registers across all taps, and the taps are constants the compiler
+    // folds into the code: it then vectorises this loop well for whatever the baseline can do.
     constexpr int span = 2 * Pairs - 1;
     for (int start = 0; start < values; start += kSumBlock)
     {
         double block[kSumBlock] = {};
         for (int j = 0; j < Pairs; ++j)
-        {
-            const double tap = taps[j];
-            const double* recent = newest + start - kLanes * j;
-            const double* old = newest + start - kLanes * (span - j);
-            for (int i = 0; i < kSumBlock; ++i)
-                block[i] += tap * (recent[i] + old[i]);
-        }
+            accumulateBlock(block, Taps[j], newest + start - kLanes * j, newest + start - kLanes * (span - j),
+                            std::make_index_sequence<kSumBlock>());
         std::copy(block, block + kSumBlock, sums + start);
     }
 }
@@ -407,7 +409,7 @@ void DravinP1AProcessor::decimateHf(VectorPath::Kind path, Pair* decimated, int 
     // Half-band back to the host rate, evaluated before the newest 2x pair arrives: one sample late.
     // The second 2x samples meet the outer taps, the first ones (16 samples back) the centre tap.
     const Pair* first = hfFirst.now();
-    sumSymmetricTaps(path, hfSecond.now() - 1, kDecimatorTaps, decimated, count);
+    sumSymmetricTaps<16, kDecimatorTaps>(path, hfSecond.now() - 1, decimated, count);
     for (int n = 0; n < count; ++n)
         for (int c = 0; c < kLanes; ++c)
             decimated[n][c] = 2.0 * (decimated[n][c] + 0.5 * first[n - 16][c]);
@@ -423,7 +425,7 @@ void DravinP1AProcessor::runOversampledClip(VectorPath::Kind path, Sample* left,
 
     // Interpolation by zero-stuffing with gain 2: the first 2x sample of each pair is the filtered
     // one; the second lands on the half-band's centre tap and is the input from 31 samples earlier.
-    sumSymmetricTaps(path, hf, kWing, sums, count);
+    sumSymmetricTaps<32, kWing>(path, hf, sums, count);
     for (int n = 0; n < count; ++n)
         for (int c = 0; c < kLanes; ++c)
             interpolated[n][c] = asymmetricClip(2.0 * sums[n][c]);
@@ -431,7 +433,7 @@ void DravinP1AProcessor::runOversampledClip(VectorPath::Kind path, Sample* left,
     // Decimation keeps one output per host sample: the first 2x samples meet the outer taps, the
     // second ones (the clipped input from 63 samples earlier) the centre tap. A right channel of
     // nullptr is a mono bus's copy of the left one, computed and dropped.
-    sumSymmetricTaps(path, interpolated, kWing, sums, count);
+    sumSymmetricTaps<32, kWing>(path, interpolated, sums, count);
     Sample* const outputs[kLanes] = {left, right};
     for (int c = 0; c < kLanes; ++c)
         if (outputs[c] != nullptr)

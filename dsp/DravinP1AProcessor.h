@@ -127,16 +127,14 @@ private:
     // far; the extra sums are scratch.
     static constexpr int kSumsRoom = 32;
 
-    /** Sums taps[j] * (x[n - j] + x[n - span + j]) over j for each sample n of a chunk and each
+    /** Sums Taps[j] * (x[n - j] + x[n - span + j]) over j for each sample n of a chunk and each
         channel, where span = 2 * Pairs - 1: the symmetric outer taps of a half-band filter. `newest`
         points at x[0]. Each sum is built in tap order, so it equals the sum a shifting delay line
         would give, and every path gives the same sums. */
-    template <int Pairs>
-    static void sumSymmetricTaps(VectorPath::Kind path, const Pair* newest, const double (&taps)[Pairs],
-                                 Pair* sums, int count) noexcept;
-    template <int Pairs>
-    static void sumSymmetricTapsBaseline(const double* newest, const double (&taps)[Pairs], double* sums,
-                                         int values) noexcept;
+    template <int Pairs, const double (&Taps)[Pairs]>
+    static void sumSymmetricTaps(VectorPath::Kind path, const Pair* newest, Pair* sums, int count) noexcept;
+    template <int Pairs, const double (&Taps)[Pairs]>
+    static void sumSymmetricTapsBaseline(const double* newest, double* sums, int values) noexcept;
 #if ONDREL_X86_KERNELS
     template <int Pairs>
     ONDREL_TARGET_AVX2 static void sumSymmetricTapsAvx2(const double* newest, const double (&taps)[Pairs],
