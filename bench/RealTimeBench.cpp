@@ -1,6 +1,7 @@
 // ondrel_bench: the real-time factor of the whole plug-in over sample rates, channel counts and
-// block sizes, for the default settings and for the most expensive ones; the cost of each stage;
-// and, given the results of ondrel_peer_bench, the same input through peer plug-ins as ratios.
+// block sizes, for the default settings and for the most expensive ones, on the vector path the
+// processor picks; then, for every path it can run, the cost of each stage and the whole plug-in's
+// factor; and, given the results of ondrel_peer_bench, the same input through peer plug-ins as ratios.
 //
 // usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages
 
@@ -8,6 +9,7 @@
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
 #include "StageCosts.h"
+#include "VectorPath.h"
 
 #include <fstream>
 #include <iomanip>
@@ -31,8 +33,9 @@ const Scenario kWorstCase{"worst case",
                            {preDelayID, 250.0f},
                            {spaceModeID, 5.0f}}}; // "Extra Long"
 
-constexpr double kTargetDefault = 150.0;
-constexpr double kTargetWorstCase = 100.0;
+constexpr double kTargetDefault = 160.0;
+constexpr double kTargetWorstCase = 110.0;
+constexpr double kTargetAvx2Default = 150.0;
 
 void apply(TLOndrelUnderwaterEffectAudioProcessor& processor, const Scenario& scenario)
 {
@@ -130,13 +133,18 @@ Measurements printRealTimeTable(const PeerResults& peers)
     return measured;
 }
 
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
 void printTargets(const Measurements& measured, const PeerResults& peers)
 {
     const auto& defaults = measured.defaults;
     const auto& worst = measured.worstCase;
     const auto key = bench::formatKey(48000.0, 2, 512);
-    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    std::cout << "\nTargets at 48 kHz stereo, block 512:\n"
+    std::cout << "\nTargets at 48 kHz stereo, block 512, on the " << VectorPath::name(VectorPath::active())
+              << " path:\n"
               << "  default    " << fixed(defaults.at(key), 1) << "x real time (target " << kTargetDefault
               << "x): " << verdict(defaults.at(key) >= kTargetDefault) << "\n"
               << "  worst case " << fixed(worst.at(key), 1) << "x real time (target " << kTargetWorstCase
@@ -148,6 +156,42 @@ void printTargets(const Measurements& measured, const PeerResults& peers)
                       << "\n";
     std::cout << std::endl;
 }
+/** The stage costs and the whole plug-in's factors on each vector path the processor can run. */
+void printPerPath()
+{
+    struct PathFactors
+    {
+        VectorPath::Kind path;
+        double defaults, worstCase;
+    };
+    std::vector<PathFactors> factors;
+    const auto chosen = VectorPath::active();
+    for (const auto path : VectorPath::supportedPaths())
+    {
+        VectorPath::force(path);
+        std::cout << "Vector path " << VectorPath::name(path) << "\n";
+        bench::printStageCosts();
+        factors.push_back({path, processorRealTimeFactor(48000.0, 2, 512, kDefault),
+                           processorRealTimeFactor(48000.0, 2, 512, kWorstCase)});
+        std::cout << std::endl;
+    }
+    VectorPath::force(chosen);
+
+    std::cout << "Whole plug-in per vector path, 48 kHz stereo, block 512 (real-time factor)\n"
+              << std::left << std::setw(10) << "path" << std::right << std::setw(10) << "default"
+              << std::setw(12) << "worst case"
+              << "\n";
+    for (const auto& f : factors)
+    {
+        std::cout << std::left << std::setw(10) << VectorPath::name(f.path) << std::right << std::setw(10)
+                  << fixed(f.defaults, 1) << std::setw(12) << fixed(f.worstCase, 1);
+        if (f.path == VectorPath::Kind::avx2)
+            std::cout << "   AVX2 alone at defaults (target " << kTargetAvx2Default
+                      << "x): " << verdict(f.defaults >= kTargetAvx2Default);
+        std::cout << "\n";
+    }
+    std::cout << "The processor picks " << VectorPath::name(VectorPath::best()) << ".\n" << std::endl;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -155,7 +199,7 @@ int main(int argc, char* argv[])
     PeerResults peers;
     if (argc == 2 && std::string(argv[1]) == "--stages")
     {
-        bench::printStageCosts();
+        printPerPath();
         return 0;
     }
     if (argc == 3 && std::string(argv[1]) == "--peers")
@@ -167,6 +211,6 @@ int main(int argc, char* argv[])
     }
 
     printTargets(printRealTimeTable(peers), peers);
-    bench::printStageCosts();
+    printPerPath();
     return 0;
 }

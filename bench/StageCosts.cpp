@@ -91,16 +91,8 @@ void printFixedStageCosts()
 
     DravinP1AProcessor equaliser;
     equaliser.prepare(kRate);
-    std::vector<double> left(kBlock), right(kBlock);
-    printCost("passive EQ (with float/double conversion)",
-              [&](juce::AudioBuffer<float>& block)
-              {
-                  std::copy(block.getReadPointer(0), block.getReadPointer(0) + kBlock, left.begin());
-                  std::copy(block.getReadPointer(1), block.getReadPointer(1) + kBlock, right.begin());
-                  equaliser.processBlock(left.data(), right.data(), kBlock);
-                  std::copy(left.begin(), left.end(), block.getWritePointer(0));
-                  std::copy(right.begin(), right.end(), block.getWritePointer(1));
-              });
+    printCost("passive EQ (float samples in place)", [&](juce::AudioBuffer<float>& block)
+              { equaliser.processBlock(block.getWritePointer(0), block.getWritePointer(1), kBlock); });
 
     VConsoleEngine console;
     console.prepare(kRate);

@@ -86,18 +86,23 @@ void DepthFilter::advanceLfo() noexcept
 
 void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept
 {
+    // In passes rather than sample by sample, so that the library calls of one pass follow each other
+    // and the divisions of the last one run side by side. The LFO and the random generator still
+    // advance in sample order. Every running stage takes the same cutoff, so its tangent is computed
+    // once for all.
+    float cutoffs[kChunk];
     for (int i = 0; i < count; ++i)
     {
         const float lfo = lfoValue(block.shape, lfoPhase, randomValue);
-        const float cutoffHz = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
-
-        // Every running stage takes the same cutoff, so its tangent is computed once for all.
-        const float g = TptFilter::cutoffGain(cutoffHz, sampleRate);
-        chunk.gain[i] = g;
-        chunk.flatNormaliser[i] = TptFilter::normaliser(g, block.flatR2);
-        chunk.lastNormaliser[i] = TptFilter::normaliser(g, block.lastR2);
-
         advanceLfo();
+        cutoffs[i] = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
+    }
+    for (int i = 0; i < count; ++i)
+        chunk.gain[i] = TptFilter::cutoffGain(cutoffs[i], sampleRate);
+    for (int i = 0; i < count; ++i)
+    {
+        chunk.flatNormaliser[i] = TptFilter::normaliser(chunk.gain[i], block.flatR2);
+        chunk.lastNormaliser[i] = TptFilter::normaliser(chunk.gain[i], block.lastR2);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if ONDREL_X86_KERNELS
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <utility>
 
@@ -26,7 +29,7 @@ constexpr double kDecimatorTaps[16] = {-1.6e-05,  6.7e-05,  -0.000189, 0.000438,
                                        -0.002862, 0.00469,  -0.007364, 0.011189, -0.016631, 0.0245,
                                        -0.036479, 0.056928, -0.101933, 0.316897};
 
-// Values (samples times channels) whose sums are built together, kept in registers across all taps.
+// Values (samples times channels) whose sums the baseline builds together.
 constexpr int kSumBlock = 8;
 
 template <std::size_t... I>
@@ -34,27 +37,6 @@ inline void accumulateBlock(double (&sums)[sizeof...(I)], double tap, const doub
                             std::index_sequence<I...>) noexcept
 {
     ((sums[I] += tap * (recent[I] + old[I])), ...);
-}
-
-/** Sums taps[j] * (x[n - j] + x[n - span + j]) over j for each sample n of a chunk and each channel,
-    where span = 2 * Pairs - 1: the symmetric outer taps of a half-band filter. `newest` points at
-    x[0] of interleaved channel pairs and `sums` receives interleaved pairs. Each sum is built in tap
-    order, so it equals the sum a shifting delay line would give.
-
-    The sums are produced in whole blocks of kSumBlock values: `sums` needs room for `count` rounded
-    up to a whole block, and the input must be readable that far; the extra sums are scratch. */
-template <int Pairs, int Lanes>
-void sumSymmetricTaps(const double* newest, const double (&taps)[Pairs], double* sums, int count) noexcept
-{
-    constexpr int span = 2 * Pairs - 1;
-    for (int start = 0; start < count * Lanes; start += kSumBlock)
-    {
-        double block[kSumBlock] = {};
-        for (int j = 0; j < Pairs; ++j)
-            accumulateBlock(block, taps[j], newest + start - Lanes * j, newest + start - Lanes * (span - j),
-                            std::make_index_sequence<kSumBlock>());
-        std::copy(block, block + kSumBlock, sums + start);
-    }
 }
 
 /** Leaves positive values alone and compresses negative ones gently: -2 becomes about -1.961. */
@@ -113,6 +95,107 @@ void DravinP1AProcessor::History::clear() noexcept
     std::memset(data, 0, sizeof(data));
 }
 
+template <int Pairs, const double (&Taps)[Pairs]>
+void DravinP1AProcessor::sumSymmetricTaps(VectorPath::Kind path, const Pair* newest, Pair* sums,
+                                          int count) noexcept
+{
+    static_assert(kChunk * kLanes % kSumsRoom == 0, "half-band sums must not run past the chunk");
+    const int values = count * kLanes;
+    switch (path)
+    {
+#if ONDREL_X86_KERNELS
+    case VectorPath::Kind::avx512:
+        sumSymmetricTapsAvx512(newest[0], Taps, sums[0], values);
+        break;
+    case VectorPath::Kind::avx2:
+        sumSymmetricTapsAvx2(newest[0], Taps, sums[0], values);
+        break;
+#endif
+    default:
+        sumSymmetricTapsBaseline<Pairs, Taps>(newest[0], sums[0], values);
+        break;
+    }
+}
+
+template <int Pairs, const double (&Taps)[Pairs]>
+void DravinP1AProcessor::sumSymmetricTapsBaseline(const double* newest, double* sums, int values) noexcept
+{
+    // A block of sums stays in registers across all taps, and the taps are constants the compiler
+    // folds into the code: it then vectorises this loop well for whatever the baseline can do.
+    constexpr int span = 2 * Pairs - 1;
+    for (int start = 0; start < values; start += kSumBlock)
+    {
+        double block[kSumBlock] = {};
+        for (int j = 0; j < Pairs; ++j)
+            accumulateBlock(block, Taps[j], newest + start - kLanes * j, newest + start - kLanes * (span - j),
+                            std::make_index_sequence<kSumBlock>());
+        std::copy(block, block + kSumBlock, sums + start);
+    }
+}
+
+#if ONDREL_X86_KERNELS
+// The vector twins of sumSymmetricTapsBaseline. The pairs are interleaved in memory, so a register
+// loaded at sample n holds (n left, n right, n + 1 left, n + 1 right, ...): every lane is one sum of
+// its own. Each lane adds the two taps' samples, multiplies by the tap and adds to its sum, tap after
+// tap, the baseline's operations in the baseline's order (no fused multiply-add), so the sums are
+// the same to the last bit. Four registers of sums at a time hide the adder's latency.
+template <int Pairs>
+void DravinP1AProcessor::sumSymmetricTapsAvx2(const double* newest, const double (&taps)[Pairs], double* sums,
+                                              int values) noexcept
+{
+    constexpr int span = 2 * Pairs - 1;
+    constexpr int width = 4;
+    static_assert(kSumsRoom % (4 * width) == 0, "whole blocks of four registers");
+    for (int start = 0; start < values; start += 4 * width)
+    {
+        __m256d block[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(),
+                            _mm256_setzero_pd()};
+        for (int j = 0; j < Pairs; ++j)
+        {
+            const __m256d tap = _mm256_set1_pd(taps[j]);
+            const double* recent = newest + start - kLanes * j;
+            const double* old = newest + start - kLanes * (span - j);
+            for (int r = 0; r < 4; ++r)
+            {
+                const __m256d pair =
+                    _mm256_add_pd(_mm256_loadu_pd(recent + r * width), _mm256_loadu_pd(old + r * width));
+                block[r] = _mm256_add_pd(block[r], _mm256_mul_pd(tap, pair));
+            }
+        }
+        for (int r = 0; r < 4; ++r)
+            _mm256_storeu_pd(sums + start + r * width, block[r]);
+    }
+}
+
+template <int Pairs>
+void DravinP1AProcessor::sumSymmetricTapsAvx512(const double* newest, const double (&taps)[Pairs],
+                                                double* sums, int values) noexcept
+{
+    constexpr int span = 2 * Pairs - 1;
+    constexpr int width = 8;
+    static_assert(kSumsRoom % (4 * width) == 0, "whole blocks of four registers");
+    for (int start = 0; start < values; start += 4 * width)
+    {
+        __m512d block[4] = {_mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_setzero_pd(),
+                            _mm512_setzero_pd()};
+        for (int j = 0; j < Pairs; ++j)
+        {
+            const __m512d tap = _mm512_set1_pd(taps[j]);
+            const double* recent = newest + start - kLanes * j;
+            const double* old = newest + start - kLanes * (span - j);
+            for (int r = 0; r < 4; ++r)
+            {
+                const __m512d pair =
+                    _mm512_add_pd(_mm512_loadu_pd(recent + r * width), _mm512_loadu_pd(old + r * width));
+                block[r] = _mm512_add_pd(block[r], _mm512_mul_pd(tap, pair));
+            }
+        }
+        for (int r = 0; r < 4; ++r)
+            _mm512_storeu_pd(sums + start + r * width, block[r]);
+    }
+}
+#endif
+
 void DravinP1AProcessor::prepare(double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -170,8 +253,34 @@ void DravinP1AProcessor::rebuildCoeffs() noexcept
     dirty = false;
 }
 
-void DravinP1AProcessor::InputFilters::run(const double* left, const double* right, Pair* first, Pair* second,
-                                           int count) noexcept
+template <typename Sample>
+void DravinP1AProcessor::InputFilters::run(VectorPath::Kind path, const Sample* left, const Sample* right,
+                                           Pair* first, Pair* second, int count) noexcept
+{
+#if ONDREL_X86_KERNELS
+    if (path != VectorPath::Kind::baseline)
+    {
+        runAvx2(left, right, first, second, count);
+        return;
+    }
+#else
+    static_cast<void>(path);
+#endif
+    runBaseline(left, right, first, second, count);
+}
+
+inline void DravinP1AProcessor::InputFilters::lowFrequencyStage(const Pair& x, Pair& shaped) noexcept
+{
+    Pair boosted, attenuated;
+    lfBoostLowPass.tick(x, boosted);
+    lfAttenLowPass.tick(x, attenuated);
+    for (int c = 0; c < kLanes; ++c)
+        shaped[c] = x[c] + boostGain * boosted[c] - attenGain * attenuated[c];
+}
+
+template <typename Sample>
+void DravinP1AProcessor::InputFilters::runBaseline(const Sample* left, const Sample* right, Pair* first,
+                                                   Pair* second, int count) noexcept
 {
     // Working on a local copy keeps the filter states in registers: the compiler need not fear that
     // the stores into the arrays change them. The anti-alias low-pass gets a loop of its own, which
@@ -181,15 +290,11 @@ void DravinP1AProcessor::InputFilters::run(const double* left, const double* rig
     Pair bellFirst[kChunk], bellSecond[kChunk];
     for (int n = 0; n < count; ++n)
     {
-        const Pair x = {left[n], right[n]};
-        Pair boosted, attenuated, s;
-        f.lfBoostLowPass.tick(x, boosted);
-        f.lfAttenLowPass.tick(x, attenuated);
-        for (int c = 0; c < kLanes; ++c)
-            s[c] = x[c] + f.boostGain * boosted[c] - f.attenGain * attenuated[c];
+        Pair shaped;
+        f.lowFrequencyStage({static_cast<double>(left[n]), static_cast<double>(right[n])}, shaped);
 
         // Zero-stuffing to twice the rate: the bell sees the sample, then a zero.
-        f.hfBoostBell.tick(s, bellFirst[n]);
+        f.hfBoostBell.tick(shaped, bellFirst[n]);
         f.hfBoostBell.tick(kSilence, bellSecond[n]);
     }
     for (int n = 0; n < count; ++n)
@@ -199,6 +304,93 @@ void DravinP1AProcessor::InputFilters::run(const double* left, const double* rig
     }
     *this = f;
 }
+
+#if ONDREL_X86_KERNELS
+namespace
+{
+/** Two state-variable sections of both channels in one register: lanes 0 and 1 are the first
+    section's left and right, lanes 2 and 3 the second section's. */
+struct SvfLanes
+{
+    __m256d a1, a2, a3, m0, m1, m2, ic1eq, ic2eq;
+};
+
+ONDREL_TARGET_AVX2 inline __m256d lanePair(double low, double high) noexcept
+{
+    return _mm256_set_pd(high, high, low, low);
+}
+
+/** Svf::tick for each lane: the same operations in the same order, none fused. */
+ONDREL_TARGET_AVX2 inline __m256d tickLanes(SvfLanes& s, __m256d x) noexcept
+{
+    const __m256d two = _mm256_set1_pd(2.0);
+    const __m256d d = _mm256_sub_pd(x, s.ic2eq);
+    const __m256d bp = _mm256_add_pd(_mm256_mul_pd(s.a1, s.ic1eq), _mm256_mul_pd(s.a2, d));
+    const __m256d lp =
+        _mm256_add_pd(_mm256_add_pd(s.ic2eq, _mm256_mul_pd(s.a2, s.ic1eq)), _mm256_mul_pd(s.a3, d));
+    s.ic1eq = _mm256_sub_pd(_mm256_mul_pd(two, bp), s.ic1eq);
+    s.ic2eq = _mm256_sub_pd(_mm256_mul_pd(two, lp), s.ic2eq);
+    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s.m0, x), _mm256_mul_pd(s.m1, bp)),
+                         _mm256_mul_pd(s.m2, lp));
+}
+} // namespace
+
+// The vector twin of runBaseline. The bell and the anti-alias low-pass are each one long chain of
+// dependent operations; here they advance together in one register (lanes: bell left, bell right,
+// low-pass left, low-pass right), the low-pass one 2x sample behind, on the bell's previous output.
+// Each lane runs the scalar tick's operations in their order, so the outputs are the baseline's.
+template <typename Sample>
+void DravinP1AProcessor::InputFilters::runAvx2(const Sample* left, const Sample* right, Pair* first,
+                                               Pair* second, int count) noexcept
+{
+    InputFilters f = *this;
+    Pair shaped[kChunk];
+    for (int n = 0; n < count; ++n)
+        f.lowFrequencyStage({static_cast<double>(left[n]), static_cast<double>(right[n])}, shaped[n]);
+
+    // The bell's first 2x sample runs alone, so that the low-pass has an input to follow with.
+    Pair bellFirst;
+    f.hfBoostBell.tick(shaped[0], bellFirst);
+
+    const Svf& bell = f.hfBoostBell;
+    const Svf& lowPass = f.antiAlias;
+    SvfLanes lanes{lanePair(bell.a1, lowPass.a1),
+                   lanePair(bell.a2, lowPass.a2),
+                   lanePair(bell.a3, lowPass.a3),
+                   lanePair(bell.m0, lowPass.m0),
+                   lanePair(bell.m1, lowPass.m1),
+                   lanePair(bell.m2, lowPass.m2),
+                   _mm256_set_m128d(_mm_loadu_pd(lowPass.ic1eq), _mm_loadu_pd(bell.ic1eq)),
+                   _mm256_set_m128d(_mm_loadu_pd(lowPass.ic2eq), _mm_loadu_pd(bell.ic2eq))};
+
+    __m128d bellOut = _mm_loadu_pd(bellFirst);
+    for (int n = 0; n < count; ++n)
+    {
+        // The bell hears the stuffed zero while the low-pass filters the bell's first output.
+        __m256d y = tickLanes(lanes, _mm256_set_m128d(bellOut, _mm_setzero_pd()));
+        bellOut = _mm256_castpd256_pd128(y);
+        _mm_storeu_pd(first[n], _mm256_extractf128_pd(y, 1));
+        if (n + 1 == count)
+            break;
+
+        // The bell hears the next host sample while the low-pass filters the stuffed zero's output.
+        y = tickLanes(lanes, _mm256_set_m128d(bellOut, _mm_loadu_pd(shaped[n + 1])));
+        bellOut = _mm256_castpd256_pd128(y);
+        _mm_storeu_pd(second[n], _mm256_extractf128_pd(y, 1));
+    }
+
+    _mm_storeu_pd(f.hfBoostBell.ic1eq, _mm256_castpd256_pd128(lanes.ic1eq));
+    _mm_storeu_pd(f.hfBoostBell.ic2eq, _mm256_castpd256_pd128(lanes.ic2eq));
+    _mm_storeu_pd(f.antiAlias.ic1eq, _mm256_extractf128_pd(lanes.ic1eq, 1));
+    _mm_storeu_pd(f.antiAlias.ic2eq, _mm256_extractf128_pd(lanes.ic2eq, 1));
+
+    // The low-pass catches up with the bell's last output alone.
+    Pair bellLast;
+    _mm_storeu_pd(bellLast, bellOut);
+    f.antiAlias.tick(bellLast, second[count - 1]);
+    *this = f;
+}
+#endif
 
 void DravinP1AProcessor::OutputFilters::run(const Pair* input, Pair* output, int count) noexcept
 {
@@ -212,18 +404,20 @@ void DravinP1AProcessor::OutputFilters::run(const Pair* input, Pair* output, int
     *this = f;
 }
 
-void DravinP1AProcessor::decimateHf(Pair* decimated, int count) noexcept
+void DravinP1AProcessor::decimateHf(VectorPath::Kind path, Pair* decimated, int count) noexcept
 {
     // Half-band back to the host rate, evaluated before the newest 2x pair arrives: one sample late.
     // The second 2x samples meet the outer taps, the first ones (16 samples back) the centre tap.
     const Pair* first = hfFirst.now();
-    sumSymmetricTaps<16, kLanes>(hfSecond.now()[-1], kDecimatorTaps, decimated[0], count);
+    sumSymmetricTaps<16, kDecimatorTaps>(path, hfSecond.now() - 1, decimated, count);
     for (int n = 0; n < count; ++n)
         for (int c = 0; c < kLanes; ++c)
             decimated[n][c] = 2.0 * (decimated[n][c] + 0.5 * first[n - 16][c]);
 }
 
-void DravinP1AProcessor::runOversampledClip(double* left, double* right, int count) noexcept
+template <typename Sample>
+void DravinP1AProcessor::runOversampledClip(VectorPath::Kind path, Sample* left, Sample* right,
+                                            int count) noexcept
 {
     const Pair* hf = hfOut.now();
     Pair* interpolated = clipped.now();
@@ -231,39 +425,55 @@ void DravinP1AProcessor::runOversampledClip(double* left, double* right, int cou
 
     // Interpolation by zero-stuffing with gain 2: the first 2x sample of each pair is the filtered
     // one; the second lands on the half-band's centre tap and is the input from 31 samples earlier.
-    sumSymmetricTaps<32, kLanes>(hf[0], kWing, sums[0], count);
+    sumSymmetricTaps<32, kWing>(path, hf, sums, count);
     for (int n = 0; n < count; ++n)
         for (int c = 0; c < kLanes; ++c)
             interpolated[n][c] = asymmetricClip(2.0 * sums[n][c]);
 
     // Decimation keeps one output per host sample: the first 2x samples meet the outer taps, the
-    // second ones (the clipped input from 63 samples earlier) the centre tap.
-    sumSymmetricTaps<32, kLanes>(interpolated[0], kWing, sums[0], count);
-    double* const outputs[kLanes] = {left, right};
-    for (int n = 0; n < count; ++n)
-        for (int c = 0; c < kLanes; ++c)
-            outputs[c][n] = (sums[n][c] + 0.5 * asymmetricClip(hf[n - 63][c])) * outputGain;
+    // second ones (the clipped input from 63 samples earlier) the centre tap. A right channel of
+    // nullptr is a mono bus's copy of the left one, computed and dropped.
+    sumSymmetricTaps<32, kWing>(path, interpolated, sums, count);
+    Sample* const outputs[kLanes] = {left, right};
+    for (int c = 0; c < kLanes; ++c)
+        if (outputs[c] != nullptr)
+            for (int n = 0; n < count; ++n)
+                outputs[c][n] =
+                    static_cast<Sample>((sums[n][c] + 0.5 * asymmetricClip(hf[n - 63][c])) * outputGain);
 }
 
-void DravinP1AProcessor::processChunk(double* left, double* right, int count) noexcept
+template <typename Sample>
+void DravinP1AProcessor::processChunk(VectorPath::Kind path, Sample* left, Sample* right, int count) noexcept
 {
-    static_assert(kChunk * kLanes % kSumBlock == 0, "half-band sums must not run past the chunk");
-    inputFilters.run(left, right, hfFirst.now(), hfSecond.now(), count);
+    inputFilters.run(path, left, right != nullptr ? right : left, hfFirst.now(), hfSecond.now(), count);
     Pair decimated[kChunk];
-    decimateHf(decimated, count);
+    decimateHf(path, decimated, count);
     outputFilters.run(decimated, hfOut.now(), count);
 
-    runOversampledClip(left, right, count);
+    runOversampledClip(path, left, right, count);
 
     for (auto* history : {&hfFirst, &hfSecond, &hfOut, &clipped})
         history->carry(count);
 }
 
-void DravinP1AProcessor::processBlock(double* left, double* right, int numSamples) noexcept
+template <typename Sample>
+void DravinP1AProcessor::processSamples(Sample* left, Sample* right, int numSamples) noexcept
 {
     if (dirty)
         rebuildCoeffs();
 
+    const auto path = VectorPath::active();
     for (int start = 0; start < numSamples; start += kChunk)
-        processChunk(left + start, right + start, std::min(kChunk, numSamples - start));
+        processChunk(path, left + start, right != nullptr ? right + start : nullptr,
+                     std::min(kChunk, numSamples - start));
+}
+
+void DravinP1AProcessor::processBlock(double* left, double* right, int numSamples) noexcept
+{
+    processSamples(left, right, numSamples);
+}
+
+void DravinP1AProcessor::processBlock(float* left, float* right, int numSamples) noexcept
+{
+    processSamples(left, right, numSamples);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorPath.h"
+
 /**
     A stereo program equaliser modelled on a passive tube design, in double precision: a low-frequency
     boost and attenuation pair, a high-frequency boost bell and attenuation shelf, a fixed top-end
@@ -49,6 +51,11 @@ public:
         block. On a mono bus, pass a copy of the channel as `right`. */
     void processBlock(double* left, double* right, int numSamples) noexcept;
 
+    /** Processes single-precision channels in place, giving exactly what the double version gives
+        on the widened samples, rounded back to float. Pass nullptr as `right` on a mono bus: the right
+        channel then hears the left one and its result is discarded. */
+    void processBlock(float* left, float* right, int numSamples) noexcept;
+
 private:
     // Both channels share every coefficient, so each value below is a pair: [0] left, [1] right.
     // Working on pairs lets the compiler run the two channels side by side in one vector register.
@@ -89,8 +96,22 @@ private:
         Svf lfBoostLowPass, lfAttenLowPass, hfBoostBell, antiAlias;
         double boostGain = 0.0, attenGain = 0.0;
 
-        /** Produces the 2x pair (first, second) for each host sample. */
-        void run(const double* left, const double* right, Pair* first, Pair* second, int count) noexcept;
+        /** Produces the 2x pair (first, second) for each host sample, on the path's kernel. */
+        template <typename Sample>
+        void run(VectorPath::Kind path, const Sample* left, const Sample* right, Pair* first, Pair* second,
+                 int count) noexcept;
+
+        /** The low-frequency boost and attenuation of one host-rate pair. */
+        void lowFrequencyStage(const Pair& x, Pair& shaped) noexcept;
+
+        template <typename Sample>
+        void runBaseline(const Sample* left, const Sample* right, Pair* first, Pair* second,
+                         int count) noexcept;
+#if ONDREL_X86_KERNELS
+        template <typename Sample>
+        ONDREL_TARGET_AVX2 void runAvx2(const Sample* left, const Sample* right, Pair* first, Pair* second,
+                                        int count) noexcept;
+#endif
     };
 
     /** The high-frequency attenuation shelf and the DC blocker, back at the host rate. */
@@ -101,10 +122,36 @@ private:
         void run(const Pair* input, Pair* output, int count) noexcept;
     };
 
+    // The half-band kernels produce their sums in whole blocks of values (samples times channels):
+    // `sums` needs room for `count` rounded up to kSumsRoom values and the input must be readable that
+    // far; the extra sums are scratch.
+    static constexpr int kSumsRoom = 32;
+
+    /** Sums Taps[j] * (x[n - j] + x[n - span + j]) over j for each sample n of a chunk and each
+        channel, where span = 2 * Pairs - 1: the symmetric outer taps of a half-band filter. `newest`
+        points at x[0]. Each sum is built in tap order, so it equals the sum a shifting delay line
+        would give, and every path gives the same sums. */
+    template <int Pairs, const double (&Taps)[Pairs]>
+    static void sumSymmetricTaps(VectorPath::Kind path, const Pair* newest, Pair* sums, int count) noexcept;
+    template <int Pairs, const double (&Taps)[Pairs]>
+    static void sumSymmetricTapsBaseline(const double* newest, double* sums, int values) noexcept;
+#if ONDREL_X86_KERNELS
+    template <int Pairs>
+    ONDREL_TARGET_AVX2 static void sumSymmetricTapsAvx2(const double* newest, const double (&taps)[Pairs],
+                                                        double* sums, int values) noexcept;
+    template <int Pairs>
+    ONDREL_TARGET_AVX512 static void sumSymmetricTapsAvx512(const double* newest, const double (&taps)[Pairs],
+                                                            double* sums, int values) noexcept;
+#endif
+
     void rebuildCoeffs() noexcept;
-    void processChunk(double* left, double* right, int count) noexcept;
-    void decimateHf(Pair* decimated, int count) noexcept;
-    void runOversampledClip(double* left, double* right, int count) noexcept;
+    template <typename Sample>
+    void processSamples(Sample* left, Sample* right, int numSamples) noexcept;
+    template <typename Sample>
+    void processChunk(VectorPath::Kind path, Sample* left, Sample* right, int count) noexcept;
+    void decimateHf(VectorPath::Kind path, Pair* decimated, int count) noexcept;
+    template <typename Sample>
+    void runOversampledClip(VectorPath::Kind path, Sample* left, Sample* right, int count) noexcept;
 
     Settings settings;
     double sampleRate = 44100.0;

@@ -47,8 +47,6 @@ void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& spec)
 
     console.prepare(sampleRate);
     equaliser.prepare(sampleRate);
-    equaliserLeft.assign(static_cast<size_t>(maxBlockSize), 0.0);
-    equaliserRight.assign(static_cast<size_t>(maxBlockSize), 0.0);
 
     filteredBuffer.setSize(numChannels, maxBlockSize);
     wavesBuffer.setSize(numChannels, maxBlockSize);
@@ -185,13 +183,5 @@ void OndrelUnderwaterEffect::runDirectChunk(float* const* channels, float* const
 
 void OndrelUnderwaterEffect::equalise(float* const* filtered, int numProcessed, int numSamples) noexcept
 {
-    const float* const right = filtered[numProcessed > 1 ? 1 : 0];
-    std::copy(filtered[0], filtered[0] + numSamples, equaliserLeft.begin());
-    std::copy(right, right + numSamples, equaliserRight.begin());
-
-    equaliser.processBlock(equaliserLeft.data(), equaliserRight.data(), numSamples);
-
-    std::copy(equaliserLeft.begin(), equaliserLeft.begin() + numSamples, filtered[0]);
-    if (numProcessed > 1)
-        std::copy(equaliserRight.begin(), equaliserRight.begin() + numSamples, filtered[1]);
+    equaliser.processBlock(filtered[0], numProcessed > 1 ? filtered[1] : nullptr, numSamples);
 }

@@ -92,7 +92,6 @@ private:
     StereoSpread spread;
     SpaceSection space;
     DravinP1AProcessor equaliser;
-    std::vector<double> equaliserLeft, equaliserRight;
     VConsoleEngine console;
     juce::AudioBuffer<float> filteredBuffer, wavesBuffer;
 };

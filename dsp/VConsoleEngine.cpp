@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#if ONDREL_X86_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -48,46 +51,79 @@ constexpr CoefficientPolynomials kOutput2{
     {3.88804660457025e-10, -7.77609320914052e-10, 3.88804660457025e-10, -3.88796884519334e-10,
      7.77593769038671e-10, -3.88796884519334e-10}};
 
-/** A curve made of two magnitude tables, one per input sign, sharing one scale. The magnitudes are
-    widened to double once, which is exact. */
+/** A curve made of two magnitude tables, one per input sign, sharing one scale: the table for
+    non-negative inputs, then the one for negative inputs. The magnitudes are widened to double once,
+    which is exact. */
 struct Curve
 {
-    using Table = std::array<double, vc::kCurveSize>;
+    static constexpr int kLast = vc::kCurveSize - 1;
+    using Tables = std::array<double, 2 * vc::kCurveSize>;
 
-    Table forNonNegative;
-    Table forNegative;
+    Tables tables;
     double scale;
 
-    static constexpr Table magnitudes(const float (&entries)[vc::kCurveSize])
+    static constexpr Tables magnitudes(const float (&nonNegative)[vc::kCurveSize],
+                                       const float (&negative)[vc::kCurveSize])
     {
-        Table table{};
+        Tables both{};
         for (int i = 0; i < vc::kCurveSize; ++i)
-            table[static_cast<std::size_t>(i)] = entries[i] < 0.0f ? -entries[i] : entries[i];
-        return table;
+        {
+            both[static_cast<std::size_t>(i)] = nonNegative[i] < 0.0f ? -nonNegative[i] : nonNegative[i];
+            both[static_cast<std::size_t>(vc::kCurveSize + i)] =
+                negative[i] < 0.0f ? -negative[i] : negative[i];
+        }
+        return both;
     }
 
     constexpr Curve(const float (&nonNegative)[vc::kCurveSize], const float (&negative)[vc::kCurveSize],
                     float entriesPerUnit)
-        : forNonNegative(magnitudes(nonNegative)), forNegative(magnitudes(negative)), scale(entriesPerUnit)
+        : tables(magnitudes(nonNegative, negative)), scale(entriesPerUnit)
     {
     }
 
     /** Interpolates the magnitude for |input| and gives it the sign of input (-0 counts as negative). */
     double operator()(double input) const noexcept
     {
-        constexpr int last = vc::kCurveSize - 1;
-        const double* table = std::signbit(input) ? forNegative.data() : forNonNegative.data();
+        // The sign picks its table by an offset, without a branch: it changes unpredictably.
+        const double* table = tables.data() + (std::signbit(input) ? vc::kCurveSize : 0);
         double position = std::fabs(input) * scale;
 
         // NaN and magnitudes beyond the integer range settle on entry 0. Every position from the last
         // entry on is taken as the end of the last interval, where the fraction 1 gives the last
-        // entry exactly. The sign picks its table without a branch: it changes unpredictably.
-        position = position < 2147483648.0 ? std::min(position, static_cast<double>(last)) : 0.0;
-        const int index = std::min(static_cast<int>(position), last - 1);
+        // entry exactly.
+        position = position < 2147483648.0 ? std::min(position, static_cast<double>(kLast)) : 0.0;
+        const int index = std::min(static_cast<int>(position), kLast - 1);
         const double fraction = position - index;
         const double magnitude = (1.0 - fraction) * table[index] + fraction * table[index + 1];
         return std::copysign(magnitude, input);
     }
+
+#if ONDREL_X86_KERNELS
+    /** The vector twin of operator(), for four independent inputs: the same steps in the same order,
+        with the table of each lane chosen by its sign as an index offset and read by a gather. */
+    ONDREL_TARGET_AVX2 __m256d operator()(__m256d input) const noexcept
+    {
+        const __m256d signBit = _mm256_set1_pd(-0.0);
+        const __m256d sign = _mm256_and_pd(input, signBit);
+        __m256d position = _mm256_mul_pd(_mm256_andnot_pd(signBit, input), _mm256_set1_pd(scale));
+
+        // min() gives the second operand when either is NaN, but NaN lanes fail the range test.
+        const __m256d inRange = _mm256_cmp_pd(position, _mm256_set1_pd(2147483648.0), _CMP_LT_OQ);
+        position = _mm256_and_pd(_mm256_min_pd(position, _mm256_set1_pd(kLast)), inRange);
+        const __m128i index = _mm_min_epi32(_mm256_cvttpd_epi32(position), _mm_set1_epi32(kLast - 1));
+        const __m256d fraction = _mm256_sub_pd(position, _mm256_cvtepi32_pd(index));
+
+        const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(input));
+        const __m256i entry = _mm256_add_epi64(
+            _mm256_cvtepi32_epi64(index), _mm256_and_si256(negative, _mm256_set1_epi64x(vc::kCurveSize)));
+        const __m256d below = _mm256_i64gather_pd(tables.data(), entry, 8);
+        const __m256d above = _mm256_i64gather_pd(tables.data() + 1, entry, 8);
+        const __m256d magnitude =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), fraction), below),
+                          _mm256_mul_pd(fraction, above));
+        return _mm256_or_pd(magnitude, sign);
+    }
+#endif
 };
 
 constexpr Curve kPostCurve{vc::kPOST_neg, vc::kPOST_pos, vc::kPostScale};
@@ -146,6 +182,45 @@ inline double VConsoleEngine::saturate(double x, double fed) const noexcept
     return kPostCurve(driven) / drive;
 }
 
+void VConsoleEngine::saturateValues(VectorPath::Kind path, const double* x, double* fed,
+                                    int values) const noexcept
+{
+#if ONDREL_X86_KERNELS
+    if (path != VectorPath::Kind::baseline)
+    {
+        saturateAvx2(x, fed, values);
+        return;
+    }
+#else
+    static_cast<void>(path);
+#endif
+    saturateBaseline(x, fed, values);
+}
+
+void VConsoleEngine::saturateBaseline(const double* x, double* fed, int values) const noexcept
+{
+    for (int i = 0; i < values; ++i)
+        fed[i] = saturate(x[i], fed[i]);
+}
+
+#if ONDREL_X86_KERNELS
+// The saturation has no feedback, so four values (two frames of both channels) run side by side,
+// each lane through saturate()'s steps in their order; the values left over take the scalar twin.
+void VConsoleEngine::saturateAvx2(const double* x, double* fed, int values) const noexcept
+{
+    constexpr int width = 4;
+    const __m256d driveGain = _mm256_set1_pd(drive);
+    int i = 0;
+    for (; i + width <= values; i += width)
+    {
+        const __m256d shaped = _mm256_add_pd(_mm256_loadu_pd(x + i), kPostCurve(_mm256_loadu_pd(fed + i)));
+        const __m256d driven = kDriveCurve(_mm256_mul_pd(shaped, driveGain));
+        _mm256_storeu_pd(fed + i, _mm256_div_pd(kPostCurve(driven), driveGain));
+    }
+    saturateBaseline(x + i, fed + i, values - i);
+}
+#endif
+
 double VConsoleEngine::one(double x, bool firstChannel) noexcept
 {
     if (firstChannel)
@@ -159,6 +234,8 @@ double VConsoleEngine::one(double x, bool firstChannel) noexcept
 
 void VConsoleEngine::processBlock(float* channel0, float* channel1, int numSamples) noexcept
 {
+    const auto path = VectorPath::active();
+
     // Each stage runs over a whole chunk on a local copy of its filters, so that the compiler keeps
     // the memories in registers and the processor can overlap the long divide chains.
     Filters f = filters;
@@ -178,9 +255,7 @@ void VConsoleEngine::processBlock(float* channel0, float* channel1, int numSampl
         for (int n = 0; n < count; ++n)
             f.feed.tick(x[n], work[n]);
 
-        for (int n = 0; n < count; ++n)
-            for (int lane = 0; lane < kLanes; ++lane)
-                work[n][lane] = saturate(x[n][lane], work[n][lane]);
+        saturateValues(path, x[0], work[0], count * kLanes);
 
         for (int n = 0; n < count; ++n)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorPath.h"
+
 /**
     Analog console channel colouring: a shelving feed filter, two table-driven soft saturators and two
     nearly flat inverting output filters, all in double precision.
@@ -61,6 +63,14 @@ private:
     static constexpr int kChunk = 64;
 
     double saturate(double x, double fed) const noexcept;
+
+    /** Replaces each fed[i] by saturate(x[i], fed[i]), on the path's kernel (AVX-512 runs AVX2's). */
+    void saturateValues(VectorPath::Kind path, const double* x, double* fed, int values) const noexcept;
+
+    void saturateBaseline(const double* x, double* fed, int values) const noexcept;
+#if ONDREL_X86_KERNELS
+    ONDREL_TARGET_AVX2 void saturateAvx2(const double* x, double* fed, int values) const noexcept;
+#endif
 
     double drive = 1.5;
     double makeup = 1.0;
