@@ -9,21 +9,6 @@
 
 namespace
 {
-/** Draws one frame of a strip over `area` the way the editor does: the cell mapped exactly onto the
-    area, clipped to it. */
-void drawFrame(juce::Graphics& g, const std::array<juce::Image, 4>& quarters, int frame,
-               juce::Rectangle<float> area)
-{
-    const auto& strip = quarters[(size_t)(frame / 32)];
-    const auto cellWidth = (float)strip.getWidth() * 0.03125f;
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(area.toNearestInt());
-    g.drawImageTransformed(
-        strip, juce::AffineTransform::translation(-cellWidth * (float)(frame % 32), 0.0f)
-                   .scaled(area.getWidth() / cellWidth, area.getHeight() / (float)strip.getHeight())
-                   .translated(area.getPosition()));
-}
-
 /** The painted layers of the editor window under its labels: background, shadows, controls, and
     the glow at full strength (the brightest it ever gets). */
 juce::Image paintWindow(int width, int height, int frame)
@@ -37,11 +22,11 @@ juce::Image paintWindow(int width, int height, int frame)
                            juce::AffineTransform::scale((float)width / (float)images.baseImage.getWidth(),
                                                         (float)height / (float)images.baseImage.getHeight()));
     for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
-        drawFrame(g, images.shadowStrips[(size_t)shadow.control], frame,
-                  shadow.bounds.transformedBy(toWindow));
+        FilmstripRenderer::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(), frame,
+                                 shadow.bounds.transformedBy(toWindow));
     const auto& specs = getSliderSpecs();
     for (size_t i = 0; i < specs.size(); ++i)
-        drawFrame(g, images.strips[i], frame, specs[i].bounds.transformedBy(toWindow));
+        FilmstripRenderer::drawQ(g, images.strips[i].data(), frame, specs[i].bounds.transformedBy(toWindow));
 
     const auto glowArea = kGlowDesignBounds.transformedBy(toWindow);
     g.drawImageTransformed(images.glowImage, juce::AffineTransform::scale(
