@@ -6,6 +6,10 @@ set -uo pipefail
 snapshot=$1
 source "$(dirname "$0")/test-lib.sh"
 
+# The window creates the user preset folder in the documents folder; keep it out of the real one.
+export HOME="$work/home"
+mkdir -p "$HOME"
+
 # "WIDTH HEIGHT" of a PNG file, from its header.
 png_size() {
     python3 -c 'import struct, sys
