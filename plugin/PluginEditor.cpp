@@ -2,7 +2,7 @@
 
 #include "BinaryData.h"
 #include "DesignSpace.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,10 +85,10 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::initializeControls()
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpSlider(size_t control)
 {
-    const auto& spec = getSliderSpecs()[control];
+    const auto& entry = getSliderSpecs()[control];
     auto& slider = sliders[control];
 
-    if (spec.kind == SliderSpec::linear)
+    if (entry.kind == SliderSpec::linear)
     {
         slider.setSliderStyle(juce::Slider::LinearHorizontal);
         slider.setLookAndFeel(linearLookAndFeel.get());
@@ -105,10 +105,10 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpSlider(size_t control)
     slider.addListener(this);
     addAndMakeVisible(slider);
 
-    if (auto* parameter = valueTreeState.getParameter(spec.paramID))
+    if (auto* parameter = valueTreeState.getParameter(entry.paramID))
     {
         sliderAttachments[control] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            valueTreeState, spec.paramID, slider);
+            valueTreeState, entry.paramID, slider);
         // Screen readers announce the control by its parameter's name; the value comes from the
         // attachment's value texts.
         slider.setTitle(parameter->getName(64));
@@ -117,21 +117,21 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpSlider(size_t control)
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpLabel(size_t control)
 {
-    const auto& spec = getSliderSpecs()[control];
+    const auto& entry = getSliderSpecs()[control];
     auto& label = valueLabels[control];
 
-    label.setJustificationType(spec.kind == SliderSpec::linear ? juce::Justification::centredRight
-                                                               : juce::Justification::centred);
+    label.setJustificationType(entry.kind == SliderSpec::linear ? juce::Justification::centredRight
+                                                                : juce::Justification::centred);
     label.setEditable(false, true, false);
     label.setColour(juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     label.setColour(juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    label.setColour(juce::Label::textColourId, juce::Colour(spec.labelColour));
+    label.setColour(juce::Label::textColourId, juce::Colour(entry.labelColour));
     label.setColour(juce::Label::backgroundWhenEditingColourId, juce::Colour(kEditingBackground));
     label.setColour(juce::Label::textWhenEditingColourId, juce::Colours::white);
     label.setColour(juce::Label::outlineWhenEditingColourId, juce::Colour(kEditingOutline));
     label.setMinimumHorizontalScale(0.7f);
 
-    if (auto* parameter = valueTreeState.getParameter(spec.paramID))
+    if (auto* parameter = valueTreeState.getParameter(entry.paramID))
     {
         label.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
         label.setTitle(parameter->getName(64));
@@ -237,12 +237,12 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::resized()
     taskbar.setBounds(space.mapRounded(kTaskbarDesignBounds));
 
     const auto labelFontHeight = juce::jmax(16.0f * space.sy, 9.0f);
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
 
     for (size_t control = 0; control < sliders.size(); ++control)
     {
-        sliders[control].setBounds(space.mapRounded(specs[control].bounds));
-        valueLabels[control].setBounds(space.mapRounded(specs[control].getLabelBox()));
+        sliders[control].setBounds(space.mapRounded(entries[control].bounds));
+        valueLabels[control].setBounds(space.mapRounded(entries[control].getLabelBox()));
         valueLabels[control].setFont(labelFont.withHeight(labelFontHeight));
     }
 }
@@ -307,13 +307,13 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::updateFrames()
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::updateValueLabels()
 {
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (size_t control = 0; control < valueLabels.size(); ++control)
     {
         auto& label = valueLabels[control];
         if (label.isBeingEdited())
             continue;
-        if (auto* parameter = valueTreeState.getParameter(specs[control].paramID))
+        if (auto* parameter = valueTreeState.getParameter(entries[control].paramID))
             label.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
     }
 }

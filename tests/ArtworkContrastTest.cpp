@@ -1,5 +1,5 @@
 #include "ArtworkTestSupport.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,10 @@ juce::Image paintWindow(int width, int height, int frame)
     for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
         FilmstripRenderer::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(), frame,
                                  shadow.bounds.transformedBy(toWindow));
-    const auto& specs = getSliderSpecs();
-    for (size_t i = 0; i < specs.size(); ++i)
-        FilmstripRenderer::drawQ(g, images.strips[i].data(), frame, specs[i].bounds.transformedBy(toWindow));
+    const auto& entries = getSliderSpecs();
+    for (size_t i = 0; i < entries.size(); ++i)
+        FilmstripRenderer::drawQ(g, images.strips[i].data(), frame,
+                                 entries[i].bounds.transformedBy(toWindow));
 
     const auto glowArea = kGlowDesignBounds.transformedBy(toWindow);
     g.drawImageTransformed(images.glowImage, juce::AffineTransform::scale(
@@ -56,19 +57,19 @@ double contrast(juce::Colour a, juce::Colour b)
 }
 
 /** The label box in the window, rounded as the editor's layout pass rounds it. */
-juce::Rectangle<int> labelBoxInWindow(const SliderSpec& spec, int width, int height)
+juce::Rectangle<int> labelBoxInWindow(const SliderSpec& entry, int width, int height)
 {
     const auto sx = (float)width / 1920.0f, sy = (float)height / 1080.0f;
-    const auto box = spec.getLabelBox();
+    const auto box = entry.getLabelBox();
     return {juce::roundToInt(box.getX() * sx), juce::roundToInt(box.getY() * sy),
             juce::roundToInt(box.getWidth() * sx), juce::roundToInt(SliderSpec::labelHeight * sy)};
 }
 
 /** Contrast of the label's text against every pixel under its box, worst first. */
-std::vector<double> contrastsUnderLabel(const juce::Image& window, const SliderSpec& spec)
+std::vector<double> contrastsUnderLabel(const juce::Image& window, const SliderSpec& entry)
 {
-    const auto text = juce::Colour(spec.labelColour);
-    const auto box = labelBoxInWindow(spec, window.getWidth(), window.getHeight());
+    const auto text = juce::Colour(entry.labelColour);
+    const auto box = labelBoxInWindow(entry, window.getWidth(), window.getHeight());
     std::vector<double> contrasts;
     for (int y = box.getY(); y < box.getBottom(); ++y)
         for (int x = box.getX(); x < box.getRight(); ++x)
@@ -83,17 +84,17 @@ std::vector<double> contrastsUnderLabel(const juce::Image& window, const SliderS
 // their shadows at either end of their travel and in the middle, and the glow at full strength.
 TEST(ArtworkContrast, EveryValueLabelReadsOnWhatLiesUnderIt)
 {
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (const auto size : {juce::Point<int>(1152, 647), juce::Point<int>(1920, 1080)})
         for (const int frame : {0, 64, 127})
         {
             const auto window = paintWindow(size.x, size.y, frame);
-            for (const auto& spec : specs)
+            for (const auto& entry : entries)
             {
-                const auto contrasts = contrastsUnderLabel(window, spec);
+                const auto contrasts = contrastsUnderLabel(window, entry);
                 ASSERT_FALSE(contrasts.empty());
                 EXPECT_GE(contrasts.front(), 4.5)
-                    << spec.name << " at " << size.x << " wide, frame " << frame;
+                    << entry.name << " at " << size.x << " wide, frame " << frame;
             }
         }
 }

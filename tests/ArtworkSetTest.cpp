@@ -1,5 +1,5 @@
 #include "ArtworkTestSupport.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,12 @@ void expectCompleteSet(const juce::File& binary)
     EXPECT_TRUE(images.baseImage.isValid());
     EXPECT_TRUE(images.glowImage.isValid());
 
-    const auto& specs = getSliderSpecs();
-    for (size_t i = 0; i < specs.size(); ++i)
-        expectStripLayout(images.strips[i], specs[i].name);
+    const auto& entries = getSliderSpecs();
+    for (size_t i = 0; i < entries.size(); ++i)
+        expectStripLayout(images.strips[i], entries[i].name);
     for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
         expectStripLayout(images.shadowStrips[(size_t)shadow.control],
-                          juce::String(specs[(size_t)shadow.control].name) + " shadow");
+                          juce::String(entries[(size_t)shadow.control].name) + " shadow");
 }
 
 /** Centre of what changed since frame 0, weighted by how much each pixel changed. */
@@ -68,9 +68,9 @@ std::optional<juce::Point<float>> changeCentroid(const juce::Image& first, const
 /** Where a control's picture has moved to: the x of the change for a linear control, the angle
     of the change around the centre for a rotary one, clockwise from the top in degrees, with the
     bottom (outside the sweep) as the seam. */
-float positionOfChange(const SliderSpec& spec, juce::Point<float> centroid, const juce::Image& cell)
+float positionOfChange(const SliderSpec& entry, juce::Point<float> centroid, const juce::Image& cell)
 {
-    if (spec.kind == SliderSpec::linear)
+    if (entry.kind == SliderSpec::linear)
         return centroid.x;
     const auto offset = centroid - cell.getBounds().toFloat().getCentre();
     auto degrees = juce::radiansToDegrees(std::atan2(offset.x, -offset.y));
@@ -98,10 +98,10 @@ TEST(ArtworkSet, TestsAndToolsFindTheBuiltSet)
 // arc must travel one way only, or the picture would contradict the value beside it.
 TEST(ArtworkSet, EveryControlMovesOneWayFromFrame0To127)
 {
-    const auto& specs = getSliderSpecs();
-    for (size_t i = 0; i < specs.size(); ++i)
+    const auto& entries = getSliderSpecs();
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        SCOPED_TRACE(specs[i].name);
+        SCOPED_TRACE(entries[i].name);
         const auto& quarters = builtImages().strips[i];
         const auto first = cellOf(quarters, 0);
         std::optional<float> start, previous;
@@ -111,7 +111,7 @@ TEST(ArtworkSet, EveryControlMovesOneWayFromFrame0To127)
             const auto centroid = changeCentroid(first, cell);
             if (!centroid)
                 continue;
-            const auto position = positionOfChange(specs[i], *centroid, cell);
+            const auto position = positionOfChange(entries[i], *centroid, cell);
             if (previous)
             {
                 EXPECT_GE(position, *previous - 0.05f) << "frame " << frame;
@@ -121,17 +121,17 @@ TEST(ArtworkSet, EveryControlMovesOneWayFromFrame0To127)
             previous = position;
         }
         ASSERT_TRUE(start && previous);
-        const auto travel = specs[i].kind == SliderSpec::linear ? first.getWidth() * 0.3f : 60.0f;
+        const auto travel = entries[i].kind == SliderSpec::linear ? first.getWidth() * 0.3f : 60.0f;
         EXPECT_GT(*previous - *start, travel);
     }
 }
 
 TEST(ArtworkSet, ShadowsFollowTheirThumbs)
 {
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
     {
-        SCOPED_TRACE(specs[(size_t)shadow.control].name);
+        SCOPED_TRACE(entries[(size_t)shadow.control].name);
         const auto& quarters = builtImages().shadowStrips[(size_t)shadow.control];
         const juce::Image transparent(juce::Image::ARGB, cellOf(quarters, 0).getWidth(),
                                       cellOf(quarters, 0).getHeight(), true);

@@ -5,7 +5,7 @@
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
 #include "ProcessorDriver.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 #include <gtest/gtest.h>
 
@@ -181,8 +181,8 @@ TEST_F(EditorMidiLearn, OnlyTheNineteenControlsCanBeLearned)
         }
 
     std::set<juce::String> controls;
-    for (const auto& spec : getSliderSpecs())
-        controls.insert(spec.paramID);
+    for (const auto& entry : getSliderSpecs())
+        controls.insert(entry.paramID);
     EXPECT_EQ(learned, controls);
     EXPECT_EQ(learned.count(onID), 0u);
 }

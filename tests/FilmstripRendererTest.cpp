@@ -1,5 +1,5 @@
 #include "FilmstripRenderer.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +75,12 @@ TEST_F(ResourceFolders, LoadsWhatExistsAndLeavesTheRestNull)
 
 TEST(FilmstripTables, ShadowsBelongToTheLinearControls)
 {
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     const auto& shadows = FilmstripRenderer::getShadowStripSpecs();
-    EXPECT_STREQ(specs[5].name, "Logo");
-    EXPECT_STREQ(specs[18].name, "Slider_Out");
+    EXPECT_STREQ(entries[5].name, "Logo");
+    EXPECT_STREQ(entries[18].name, "Slider_Out");
     for (const auto& shadow : shadows)
-        EXPECT_EQ(specs[(size_t)shadow.control].kind, SliderSpec::linear) << shadow.control;
+        EXPECT_EQ(entries[(size_t)shadow.control].kind, SliderSpec::linear) << shadow.control;
     EXPECT_EQ(shadows[12].bounds, juce::Rectangle<float>(1159.0f, 796.0f, 551.0f, 284.0f));
 }
 

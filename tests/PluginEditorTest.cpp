@@ -3,7 +3,7 @@
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
 #include "ProcessorDriver.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 #include "SyntheticImages.h"
 
 #include <gtest/gtest.h>
@@ -186,10 +186,10 @@ TEST_F(EditorTest, EveryParameterButOnHasAnAccessibleControlAndLabel)
     std::set<juce::String> controlled;
     for (int control = 0; control < kNumControls; ++control)
     {
-        const auto& spec = getSliderSpecs()[(size_t)control];
+        const auto& entry = getSliderSpecs()[(size_t)control];
         auto& slider = editor->getSlider(control);
-        controlled.insert(spec.paramID);
-        EXPECT_EQ(slider.getTitle(), processor.apvts.getParameter(spec.paramID)->getName(64)) << control;
+        controlled.insert(entry.paramID);
+        EXPECT_EQ(slider.getTitle(), processor.apvts.getParameter(entry.paramID)->getName(64)) << control;
         EXPECT_TRUE(slider.isDoubleClickReturnEnabled()) << control;
         EXPECT_TRUE(slider.getVelocityModeIsSwappable()) << control;
         EXPECT_TRUE(editor->getValueLabel(control).isEditableOnDoubleClick()) << control;

@@ -1,6 +1,6 @@
 #include "SyntheticImages.h"
 
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 namespace
 {
@@ -49,11 +49,11 @@ void SyntheticImages::fill(FilmstripRenderer& images) const
         g.fillEllipse(area.reduced(area.getWidth() * 0.1f, area.getHeight() * 0.05f));
     }
 
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
     {
-        for (size_t control = 0; control < specs.size(); ++control)
-            images.strips[control][(size_t)q] = strip(specs[control].bounds, controls, q, 255);
+        for (size_t control = 0; control < entries.size(); ++control)
+            images.strips[control][(size_t)q] = strip(entries[control].bounds, controls, q, 255);
         for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
             images.shadowStrips[(size_t)shadow.control][(size_t)q] = strip(shadow.bounds, shadows, q, 90);
     }

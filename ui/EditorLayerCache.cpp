@@ -1,6 +1,6 @@
 #include "EditorLayerCache.h"
 
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 #include <cstring>
 
@@ -59,9 +59,9 @@ void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripRenderer& r
     for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
         drawIfTouched(renderer.shadowStrips[(size_t)shadow.control].data(), shadow.control, shadow.bounds);
 
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (int control = 0; control < FilmstripRenderer::numControls; ++control)
-        drawIfTouched(renderer.strips[(size_t)control].data(), control, specs[(size_t)control].bounds);
+        drawIfTouched(renderer.strips[(size_t)control].data(), control, entries[(size_t)control].bounds);
 }
 
 void EditorLayerCache::update(const juce::Image& background, const FilmstripRenderer& renderer)

@@ -1,7 +1,7 @@
 #include "FilmstripRenderer.h"
 
 #include "DesignSpace.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ void listQuarters(std::vector<std::pair<juce::Image*, juce::File>>& files,
 
 const std::array<FilmstripRenderer::ShadowStripSpec, 13>& FilmstripRenderer::getShadowStripSpecs()
 {
-    static const std::array<ShadowStripSpec, 13> specs{{
+    static const std::array<ShadowStripSpec, 13> entries{{
         {0, {65.0f, 210.0f, 645.0f, 300.0f}},
         {1, {65.0f, 288.0f, 645.0f, 300.0f}},
         {2, {65.0f, 367.0f, 645.0f, 300.0f}},
@@ -36,7 +36,7 @@ const std::array<FilmstripRenderer::ShadowStripSpec, 13>& FilmstripRenderer::get
         {17, {576.0f, 796.0f, 768.0f, 284.0f}},
         {18, {1159.0f, 796.0f, 551.0f, 284.0f}},
     }};
-    return specs;
+    return entries;
 }
 
 juce::File FilmstripRenderer::findResourceFolder(const juce::File& executable)
@@ -67,14 +67,14 @@ FilmstripRenderer::listImageFiles(const juce::File& resourceFolder)
         {&glowImage, resourceFolder.getChildFile("Ondrel_Glow.png")}};
 
     const auto stripFolder = resourceFolder.getChildFile("Filmstrips");
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
 
-    for (size_t control = 0; control < specs.size(); ++control)
-        listQuarters(files, strips[control], stripFolder, juce::String(specs[control].name) + "_filmstrip");
+    for (size_t control = 0; control < entries.size(); ++control)
+        listQuarters(files, strips[control], stripFolder, juce::String(entries[control].name) + "_filmstrip");
 
     for (const auto& shadow : getShadowStripSpecs())
         listQuarters(files, shadowStrips[(size_t)shadow.control], stripFolder,
-                     juce::String(specs[(size_t)shadow.control].name) + "_shadow_filmstrip");
+                     juce::String(entries[(size_t)shadow.control].name) + "_shadow_filmstrip");
     return files;
 }
 

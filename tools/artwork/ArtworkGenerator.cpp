@@ -40,18 +40,18 @@ bool ArtworkGenerator::writeGlow(const juce::File& folder) const
 
 bool ArtworkGenerator::writeControls(const juce::File& stripFolder) const
 {
-    for (const auto& spec : getSliderSpecs())
+    for (const auto& entry : getSliderSpecs())
     {
-        const bool isLogo = spec.kind == SliderSpec::rotary && spec.bounds.getWidth() > 200.0f;
-        const auto size = cellSize(spec.bounds, isLogo ? logoScale : controlScale);
+        const bool isLogo = entry.kind == SliderSpec::rotary && entry.bounds.getWidth() > 200.0f;
+        const auto size = cellSize(entry.bounds, isLogo ? logoScale : controlScale);
         const auto paint = [&](juce::Image& cell, int frame)
         {
             if (isLogo)
-                PortholeArt::paintFrame(cell, spec, frame);
+                PortholeArt::paintFrame(cell, entry, frame);
             else
-                ControlArt::paintFrame(cell, spec, frame);
+                ControlArt::paintFrame(cell, entry, frame);
         };
-        if (!StripWriter::write(stripFolder, juce::String(spec.name) + "_filmstrip", size, paint))
+        if (!StripWriter::write(stripFolder, juce::String(entry.name) + "_filmstrip", size, paint))
             return false;
     }
     return true;
@@ -59,10 +59,10 @@ bool ArtworkGenerator::writeControls(const juce::File& stripFolder) const
 
 bool ArtworkGenerator::writeShadows(const juce::File& stripFolder) const
 {
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
     {
-        const auto& control = specs[(size_t)shadow.control];
+        const auto& control = entries[(size_t)shadow.control];
         const auto paint = [&](juce::Image& cell, int frame)
         { ShadowArt::paintFrame(cell, shadow, control, frame); };
         if (!StripWriter::write(stripFolder, juce::String(control.name) + "_shadow_filmstrip",

@@ -99,9 +99,9 @@ private:
 
 juce::Rectangle<float> BackgroundArt::glassPanel(bool right)
 {
-    const auto& specs = getSliderSpecs();
-    const auto& first = specs[right ? 11 : 0];
-    const auto& last = specs[right ? 15 : 4];
+    const auto& entries = getSliderSpecs();
+    const auto& first = entries[right ? 11 : 0];
+    const auto& last = entries[right ? 15 : 4];
     return first.bounds.getUnion(last.getLabelBox())
         .withLeft(first.bounds.getX() - 40.0f)
         .withRight(first.bounds.getRight() + 40.0f)
@@ -111,9 +111,10 @@ juce::Rectangle<float> BackgroundArt::glassPanel(bool right)
 
 juce::Rectangle<float> BackgroundArt::consoleDeck()
 {
-    const auto& specs = getSliderSpecs();
-    const auto left = specs[16].bounds.getX() - 46.0f, right = specs[18].bounds.getRight() + 46.0f;
-    const auto top = specs[16].bounds.getY() - 28.0f, bottom = specs[16].getLabelBox().getBottom() + 22.0f;
+    const auto& entries = getSliderSpecs();
+    const auto left = entries[16].bounds.getX() - 46.0f, right = entries[18].bounds.getRight() + 46.0f;
+    const auto top = entries[16].bounds.getY() - 28.0f,
+               bottom = entries[16].getLabelBox().getBottom() + 22.0f;
     return {left, top, right - left, bottom - top};
 }
 
@@ -208,14 +209,14 @@ void BackgroundArt::paintLightShafts(juce::Graphics& g) const
 
 bool BackgroundArt::isQuiet(juce::Point<float> point) const
 {
-    const auto& specs = getSliderSpecs();
-    const auto logo = specs[5].bounds;
+    const auto& entries = getSliderSpecs();
+    const auto logo = entries[5].bounds;
     return glassPanel(false).expanded(30.0f).contains(point) ||
            glassPanel(true).expanded(30.0f).contains(point) ||
            consoleDeck().expanded(20.0f).contains(point) || kTaskbar.expanded(20.0f).contains(point) ||
            juce::Rectangle<float>(150.0f, 70.0f, 520.0f, 110.0f).contains(point) ||
            logo.getCentre().getDistanceFrom(point) < logo.getWidth() * 0.56f ||
-           specs[5].getLabelBox().expanded(10.0f).contains(point);
+           entries[5].getLabelBox().expanded(10.0f).contains(point);
 }
 
 void BackgroundArt::paintParticles(juce::Graphics& g) const
@@ -270,15 +271,15 @@ void BackgroundArt::paintGlassPanels(juce::Graphics& g) const
         g.setColour(ArtPalette::midWater.withAlpha(0.5f));
         g.drawRoundedRectangle(panel.expanded(0.5f), 18.5f, 1.0f);
 
-        const auto& specs = getSliderSpecs();
+        const auto& entries = getSliderSpecs();
         for (int row = 1; row < 5; ++row)
         {
-            const auto& spec = specs[(size_t)(right ? 11 + row : row)];
-            const auto y = spec.bounds.getY() - 14.0f;
+            const auto& entry = entries[(size_t)(right ? 11 + row : row)];
+            const auto y = entry.bounds.getY() - 14.0f;
             g.setColour(ArtPalette::glassInk.withAlpha(0.12f));
-            g.fillRect(spec.bounds.getX(), y, spec.bounds.getWidth(), 1.0f);
+            g.fillRect(entry.bounds.getX(), y, entry.bounds.getWidth(), 1.0f);
             g.setColour(juce::Colours::white.withAlpha(0.4f));
-            g.fillRect(spec.bounds.getX(), y + 1.0f, spec.bounds.getWidth(), 1.0f);
+            g.fillRect(entry.bounds.getX(), y + 1.0f, entry.bounds.getWidth(), 1.0f);
         }
     }
 }
@@ -304,11 +305,11 @@ void BackgroundArt::paintConsoleDeck(juce::Graphics& g) const
 
 void BackgroundArt::paintKnobWells(juce::Graphics& g) const
 {
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (size_t i = 6; i <= 10; ++i)
     {
-        const auto centre = specs[i].bounds.getCentre();
-        const auto radius = specs[i].bounds.getWidth() * 0.53f;
+        const auto centre = entries[i].bounds.getCentre();
+        const auto radius = entries[i].bounds.getWidth() * 0.53f;
         const auto well = juce::Rectangle<float>(radius * 2.0f, radius * 2.0f).withCentre(centre);
         g.setGradientFill(juce::ColourGradient(juce::Colour(0xff01050a), well.getCentreX(), well.getY(),
                                                juce::Colour(0xff132836), well.getCentreX(), well.getBottom(),
@@ -319,25 +320,25 @@ void BackgroundArt::paintKnobWells(juce::Graphics& g) const
 
 void BackgroundArt::paintChoiceTicks(juce::Graphics& g) const
 {
-    for (const auto& spec : getSliderSpecs())
+    for (const auto& entry : getSliderSpecs())
     {
-        const auto& look = ControlLook::of(spec);
+        const auto& look = ControlLook::of(entry);
         if (look.choiceItems == 0)
             continue;
         for (int item = 0; item < look.choiceItems; ++item)
         {
             const auto frame = look.frameOfItem(item);
-            if (spec.kind == SliderSpec::linear)
+            if (entry.kind == SliderSpec::linear)
             {
-                const auto x = ControlArt::thumbCentre(spec, frame).x;
+                const auto x = ControlArt::thumbCentre(entry, frame).x;
                 g.setColour(ArtPalette::glassInkSoft);
-                g.fillRoundedRectangle(x - 1.0f, spec.bounds.getY() - 7.0f, 2.0f, 6.0f, 1.0f);
+                g.fillRoundedRectangle(x - 1.0f, entry.bounds.getY() - 7.0f, 2.0f, 6.0f, 1.0f);
                 continue;
             }
             const auto angle = ControlArt::knobAngle(proportionOfFrame(frame));
-            const auto radius = spec.bounds.getWidth() * 0.5f;
+            const auto radius = entry.bounds.getWidth() * 0.5f;
             const juce::Point<float> dir{std::sin(angle), -std::cos(angle)};
-            const auto centre = spec.bounds.getCentre();
+            const auto centre = entry.bounds.getCentre();
             g.setColour(ArtPalette::consoleInk);
             g.drawLine({centre + dir * (radius * 0.98f), centre + dir * (radius * 1.1f)}, 2.5f);
         }
@@ -399,10 +400,10 @@ void BackgroundArt::paintTaskbar(juce::Graphics& g) const
 
 void BackgroundArt::paintCaptions(juce::Graphics& g) const
 {
-    const auto& specs = getSliderSpecs();
+    const auto& entries = getSliderSpecs();
     for (const bool right : {false, true})
     {
-        const auto& first = specs[right ? 11 : 0];
+        const auto& first = entries[right ? 11 : 0];
         const auto title =
             juce::Rectangle<float>(first.bounds.getX(), glassPanel(right).getY() + 22.0f, 300.0f, 34.0f);
         g.setColour(ArtPalette::glassInk);
@@ -411,23 +412,23 @@ void BackgroundArt::paintCaptions(juce::Graphics& g) const
         g.fillRoundedRectangle(title.getX(), title.getBottom() + 2.0f, 36.0f, 3.0f, 1.5f);
     }
 
-    for (const auto& spec : specs)
+    for (const auto& entry : entries)
     {
-        const auto caption = ControlLook::of(spec).caption.toUpperCase();
-        if (spec.kind == SliderSpec::linear)
+        const auto caption = ControlLook::of(entry).caption.toUpperCase();
+        if (entry.kind == SliderSpec::linear)
         {
-            const bool onGlass = !ControlArt::isConsoleFader(spec);
+            const bool onGlass = !ControlArt::isConsoleFader(entry);
             g.setColour(onGlass ? ArtPalette::glassInk : ArtPalette::consoleInk);
-            const juce::Rectangle<float> row{spec.labelX, spec.labelY,
-                                             spec.labelWidth - SliderSpec::linearLabelWidth - 8.0f,
+            const juce::Rectangle<float> row{entry.labelX, entry.labelY,
+                                             entry.labelWidth - SliderSpec::linearLabelWidth - 8.0f,
                                              SliderSpec::labelHeight};
             font.draw(g, caption, row, 15.0f, 0.14f, juce::Justification::centredLeft);
         }
-        else if (spec.bounds.getWidth() < 200.0f)
+        else if (entry.bounds.getWidth() < 200.0f)
         {
             g.setColour(ArtPalette::consoleInk);
             const auto above =
-                spec.bounds.withY(spec.bounds.getY() - 26.0f).withHeight(22.0f).expanded(40.0f, 0.0f);
+                entry.bounds.withY(entry.bounds.getY() - 26.0f).withHeight(22.0f).expanded(40.0f, 0.0f);
             font.draw(g, caption, above, 14.0f, 0.16f, juce::Justification::centred);
         }
     }

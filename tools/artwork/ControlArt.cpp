@@ -9,9 +9,9 @@ namespace
 {
 constexpr float kSweepRadians = juce::MathConstants<float>::pi * 1.5f;
 
-juce::Rectangle<float> localBounds(const SliderSpec& spec)
+juce::Rectangle<float> localBounds(const SliderSpec& entry)
 {
-    return spec.bounds.withZeroOrigin();
+    return entry.bounds.withZeroOrigin();
 }
 
 /** A horizontal bar of the given thickness centred on y, between two x positions. */
@@ -39,42 +39,42 @@ void glowArc(juce::Graphics& g, juce::Point<float> centre, float radius, float f
 }
 } // namespace
 
-void ControlArt::paintFrame(juce::Image& cell, const SliderSpec& spec, int frame)
+void ControlArt::paintFrame(juce::Image& cell, const SliderSpec& entry, int frame)
 {
     juce::Graphics g(cell);
-    g.addTransform(juce::AffineTransform::scale((float)cell.getWidth() / spec.bounds.getWidth(),
-                                                (float)cell.getHeight() / spec.bounds.getHeight()));
-    if (spec.kind == SliderSpec::rotary)
-        paintKnob(g, spec, frame);
-    else if (isConsoleFader(spec))
-        paintFader(g, spec, frame);
+    g.addTransform(juce::AffineTransform::scale((float)cell.getWidth() / entry.bounds.getWidth(),
+                                                (float)cell.getHeight() / entry.bounds.getHeight()));
+    if (entry.kind == SliderSpec::rotary)
+        paintKnob(g, entry, frame);
+    else if (isConsoleFader(entry))
+        paintFader(g, entry, frame);
     else
-        paintLinear(g, spec, frame);
+        paintLinear(g, entry, frame);
 }
 
-bool ControlArt::isConsoleFader(const SliderSpec& spec)
+bool ControlArt::isConsoleFader(const SliderSpec& entry)
 {
-    return spec.kind == SliderSpec::linear && spec.bounds.getHeight() > 30.0f;
+    return entry.kind == SliderSpec::linear && entry.bounds.getHeight() > 30.0f;
 }
 
-juce::Point<float> ControlArt::thumbSize(const SliderSpec& spec)
+juce::Point<float> ControlArt::thumbSize(const SliderSpec& entry)
 {
-    const auto h = spec.bounds.getHeight();
-    if (isConsoleFader(spec))
+    const auto h = entry.bounds.getHeight();
+    if (isConsoleFader(entry))
         return {h * 0.46f, h * 0.86f};
     return {h * 0.84f, h * 0.84f};
 }
 
-juce::Range<float> ControlArt::travel(const SliderSpec& spec)
+juce::Range<float> ControlArt::travel(const SliderSpec& entry)
 {
-    const auto inset = thumbSize(spec).x * 0.5f + 2.0f;
-    return {spec.bounds.getX() + inset, spec.bounds.getRight() - inset};
+    const auto inset = thumbSize(entry).x * 0.5f + 2.0f;
+    return {entry.bounds.getX() + inset, entry.bounds.getRight() - inset};
 }
 
-juce::Point<float> ControlArt::thumbCentre(const SliderSpec& spec, int frame)
+juce::Point<float> ControlArt::thumbCentre(const SliderSpec& entry, int frame)
 {
-    const auto range = travel(spec);
-    return {range.getStart() + range.getLength() * proportionOfFrame(frame), spec.bounds.getCentreY()};
+    const auto range = travel(entry);
+    return {range.getStart() + range.getLength() * proportionOfFrame(frame), entry.bounds.getCentreY()};
 }
 
 float ControlArt::knobAngle(float proportion)
@@ -82,24 +82,24 @@ float ControlArt::knobAngle(float proportion)
     return -kSweepRadians * 0.5f + kSweepRadians * proportion;
 }
 
-juce::Range<float> ControlArt::filledRange(const SliderSpec& spec, int frame)
+juce::Range<float> ControlArt::filledRange(const SliderSpec& entry, int frame)
 {
-    const auto range = travel(spec) - spec.bounds.getX();
+    const auto range = travel(entry) - entry.bounds.getX();
     const auto thumbX = range.getStart() + range.getLength() * proportionOfFrame(frame);
     const auto origin =
-        ControlLook::of(spec).bipolar ? range.getStart() + range.getLength() * 0.5f : range.getStart();
+        ControlLook::of(entry).bipolar ? range.getStart() + range.getLength() * 0.5f : range.getStart();
     return {juce::jmin(origin, thumbX), juce::jmax(origin, thumbX)};
 }
 
-ControlArt::LinearLayout ControlArt::layoutOf(const SliderSpec& spec, int frame)
+ControlArt::LinearLayout ControlArt::layoutOf(const SliderSpec& entry, int frame)
 {
-    return {localBounds(spec).getCentreY(), thumbSize(spec), travel(spec) - spec.bounds.getX(),
-            thumbCentre(spec, frame) - spec.bounds.getPosition()};
+    return {localBounds(entry).getCentreY(), thumbSize(entry), travel(entry) - entry.bounds.getX(),
+            thumbCentre(entry, frame) - entry.bounds.getPosition()};
 }
 
-void ControlArt::paintLinear(juce::Graphics& g, const SliderSpec& spec, int frame)
+void ControlArt::paintLinear(juce::Graphics& g, const SliderSpec& entry, int frame)
 {
-    const auto [cy, thumb, range, centre] = layoutOf(spec, frame);
+    const auto [cy, thumb, range, centre] = layoutOf(entry, frame);
     const auto groove = bar({range.getStart() - 4.0f, range.getEnd() + 4.0f}, cy, 6.0f);
 
     g.setColour(juce::Colours::white.withAlpha(0.55f));
@@ -107,7 +107,7 @@ void ControlArt::paintLinear(juce::Graphics& g, const SliderSpec& spec, int fram
     g.setColour(ArtPalette::glassInk.withAlpha(0.32f));
     g.fillRoundedRectangle(groove, 3.0f);
 
-    const auto fill = bar(filledRange(spec, frame), cy, 6.0f);
+    const auto fill = bar(filledRange(entry, frame), cy, 6.0f);
     g.setGradientFill(juce::ColourGradient(ArtPalette::deepCyan, fill.getX(), cy, juce::Colour(0xff18b8cf),
                                            fill.getRight(), cy, false));
     g.fillRoundedRectangle(fill, 3.0f);
@@ -123,9 +123,9 @@ void ControlArt::paintLinear(juce::Graphics& g, const SliderSpec& spec, int fram
     g.fillEllipse(juce::Rectangle<float>(thumb.x * 0.32f, thumb.x * 0.32f).withCentre(centre));
 }
 
-void ControlArt::paintFader(juce::Graphics& g, const SliderSpec& spec, int frame)
+void ControlArt::paintFader(juce::Graphics& g, const SliderSpec& entry, int frame)
 {
-    const auto [cy, thumb, range, centre] = layoutOf(spec, frame);
+    const auto [cy, thumb, range, centre] = layoutOf(entry, frame);
     const auto groove = bar({range.getStart() - 6.0f, range.getEnd() + 6.0f}, cy, 8.0f);
 
     g.setColour(ArtPalette::consoleDeep);
@@ -133,7 +133,7 @@ void ControlArt::paintFader(juce::Graphics& g, const SliderSpec& spec, int frame
     g.setColour(juce::Colour(0xff2c4757));
     g.drawRoundedRectangle(groove.expanded(0.5f), 4.5f, 1.0f);
 
-    const auto fill = bar(filledRange(spec, frame), cy, 8.0f);
+    const auto fill = bar(filledRange(entry, frame), cy, 8.0f);
     for (int layer = 3; layer >= 1; --layer)
     {
         g.setColour(ArtPalette::cyan.withAlpha(0.08f));
@@ -153,9 +153,9 @@ void ControlArt::paintFader(juce::Graphics& g, const SliderSpec& spec, int frame
     g.fillRoundedRectangle(cap.withSizeKeepingCentre(2.5f, cap.getHeight() * 0.62f), 1.2f);
 }
 
-void ControlArt::paintKnob(juce::Graphics& g, const SliderSpec& spec, int frame)
+void ControlArt::paintKnob(juce::Graphics& g, const SliderSpec& entry, int frame)
 {
-    const auto area = localBounds(spec);
+    const auto area = localBounds(entry);
     const auto centre = area.getCentre();
     const auto radius = juce::jmin(area.getWidth(), area.getHeight()) * 0.5f;
     const auto angle = knobAngle(proportionOfFrame(frame));
@@ -186,7 +186,7 @@ void ControlArt::paintKnob(juce::Graphics& g, const SliderSpec& spec, int frame)
                                            false));
     g.fillEllipse(cap);
 
-    const auto& look = ControlLook::of(spec);
+    const auto& look = ControlLook::of(entry);
     const bool showsShape = look.choiceItems == 5;
     const auto inner = showsShape ? radius * 0.42f : radius * 0.16f;
     const auto tip = juce::Point<float>(std::sin(angle), -std::cos(angle));

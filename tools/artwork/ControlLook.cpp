@@ -35,9 +35,9 @@ const std::map<juce::String, ControlLook>& looksByParameter()
 }
 } // namespace
 
-const ControlLook& ControlLook::of(const SliderSpec& spec)
+const ControlLook& ControlLook::of(const SliderSpec& entry)
 {
-    return looksByParameter().at(spec.paramID);
+    return looksByParameter().at(entry.paramID);
 }
 
 int ControlLook::frameOfItem(int item) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 /** What the artwork shows for one control besides its geometry: its caption, the positions of a
     choice control and whether the filled part grows from the centre. */
@@ -14,7 +14,7 @@ struct ControlLook
     bool bipolar = false;
 
     /** The look of a control table row. */
-    static const ControlLook& of(const SliderSpec& spec);
+    static const ControlLook& of(const SliderSpec& entry);
 
     /** The frame a choice control shows for its item `item`, as the editor computes it. */
     int frameOfItem(int item) const;

@@ -2,7 +2,7 @@
 
 #include "ArtPalette.h"
 #include "FilmstripRenderer.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 namespace
 {
@@ -25,13 +25,13 @@ void GlowArt::paint(juce::Image& image)
                        .scaled((float)image.getWidth() / kGlowDesignBounds.getWidth(),
                                (float)image.getHeight() / kGlowDesignBounds.getHeight()));
 
-    const auto& specs = getSliderSpecs();
-    const auto logo = specs[5].bounds.getCentre();
+    const auto& entries = getSliderSpecs();
+    const auto logo = entries[5].bounds.getCentre();
     haze(g, logo, {330.0f, 300.0f}, 0.42f);
     haze(g, logo, {760.0f, 430.0f}, 0.12f);
 
     // A fainter breath over each linear control, so the whole console seems to light up.
-    for (const auto& spec : specs)
-        if (spec.kind == SliderSpec::linear)
-            haze(g, spec.bounds.getCentre(), {spec.bounds.getWidth() * 0.7f, 60.0f}, 0.08f);
+    for (const auto& entry : entries)
+        if (entry.kind == SliderSpec::linear)
+            haze(g, entry.bounds.getCentre(), {entry.bounds.getWidth() * 0.7f, 60.0f}, 0.08f);
 }

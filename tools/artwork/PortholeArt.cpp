@@ -30,20 +30,20 @@ void strokeArc(juce::Graphics& g, juce::Point<float> centre, float radius, float
 namespace
 {
 /** The gauge's centre and outer radius in the control's own design units. */
-std::pair<juce::Point<float>, float> gaugeOf(const SliderSpec& spec)
+std::pair<juce::Point<float>, float> gaugeOf(const SliderSpec& entry)
 {
-    const auto area = spec.bounds.withZeroOrigin();
+    const auto area = entry.bounds.withZeroOrigin();
     return {area.getCentre(), juce::jmin(area.getWidth(), area.getHeight()) * 0.5f - 2.0f};
 }
 
 constexpr float kArcRadius = 0.62f, kNeedleRadius = 0.56f;
 } // namespace
 
-void PortholeArt::paintPorthole(juce::Graphics& g, const SliderSpec& spec) const
+void PortholeArt::paintPorthole(juce::Graphics& g, const SliderSpec& entry) const
 {
     juce::Graphics::ScopedSaveState state(g);
-    g.addTransform(juce::AffineTransform::translation(spec.bounds.getPosition()));
-    const auto [centre, radius] = gaugeOf(spec);
+    g.addTransform(juce::AffineTransform::translation(entry.bounds.getPosition()));
+    const auto [centre, radius] = gaugeOf(entry);
 
     paintRing(g, centre, radius);
     paintGlass(g, centre, radius * 0.78f);
@@ -57,12 +57,12 @@ void PortholeArt::paintPorthole(juce::Graphics& g, const SliderSpec& spec) const
               radius * 0.105f, 0.22f, juce::Justification::centred);
 }
 
-void PortholeArt::paintFrame(juce::Image& cell, const SliderSpec& spec, int frame)
+void PortholeArt::paintFrame(juce::Image& cell, const SliderSpec& entry, int frame)
 {
     juce::Graphics g(cell);
-    g.addTransform(juce::AffineTransform::scale((float)cell.getWidth() / spec.bounds.getWidth(),
-                                                (float)cell.getHeight() / spec.bounds.getHeight()));
-    const auto [centre, radius] = gaugeOf(spec);
+    g.addTransform(juce::AffineTransform::scale((float)cell.getWidth() / entry.bounds.getWidth(),
+                                                (float)cell.getHeight() / entry.bounds.getHeight()));
+    const auto [centre, radius] = gaugeOf(entry);
     const auto depth = proportionOfFrame(frame);
     paintArc(g, centre, radius * kArcRadius, depth);
     paintNeedle(g, centre, radius * kNeedleRadius, depth);

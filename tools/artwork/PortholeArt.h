@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ArtFont.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 /**
     The logo, which is also the depth control: a diving porthole whose luminous arc and needle sink
@@ -16,10 +16,10 @@ public:
     explicit PortholeArt(const ArtFont& font) : font(font) {}
 
     /** Draws the fixed porthole (ring, bolts, glass, scale, caption) in design space. */
-    void paintPorthole(juce::Graphics& g, const SliderSpec& spec) const;
+    void paintPorthole(juce::Graphics& g, const SliderSpec& entry) const;
 
     /** Draws the moving light of frame `frame` into `cell`, scaled to the cell's size. */
-    static void paintFrame(juce::Image& cell, const SliderSpec& spec, int frame);
+    static void paintFrame(juce::Image& cell, const SliderSpec& entry, int frame);
 
 private:
     static void paintRing(juce::Graphics& g, juce::Point<float> centre, float radius);

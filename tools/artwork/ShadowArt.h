@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FilmstripRenderer.h"
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 /**
     Draws one frame of a shadow strip: a soft dark pool under the control's thumb, which follows

@@ -1,4 +1,4 @@
-#include "SliderSpec.h"
+#include "ControlTable.h"
 
 #include "ParameterIDs.h"
 
@@ -28,7 +28,7 @@ juce::Rectangle<float> SliderSpec::getLabelBox() const
 
 const std::array<SliderSpec, kNumControls>& getSliderSpecs()
 {
-    static const std::array<SliderSpec, kNumControls> specs{{
+    static const std::array<SliderSpec, kNumControls> entries{{
         linearRow(wavesModeID, "Slider_1", {215, 348, 345, 24}, 374, kDarkText),
         linearRow(wavesRateID, "Slider_2", {215, 427, 345, 23}, 452, kDarkText),
         linearRow(wavesDepthID, "Slider_3", {215, 505, 345, 24}, 531, kDarkText),
@@ -49,5 +49,5 @@ const std::array<SliderSpec, kNumControls>& getSliderSpecs()
         linearRow(mixID, "Slider_Mix", {726, 924, 468, 44}, 970, kLightText),
         linearRow(outputID, "Slider_Out", {1309, 924, 251, 44}, 970, kLightText),
     }};
-    return specs;
+    return entries;
 }
