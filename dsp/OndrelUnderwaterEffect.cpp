@@ -34,11 +34,11 @@ void OndrelUnderwaterEffect::replaceNonFinite(float* samples, int numSamples) no
             samples[i] = 0.0f;
 }
 
-void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& spec)
+void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& setup)
 {
-    sampleRate = spec.sampleRate;
-    numChannels = std::clamp(static_cast<int>(spec.numChannels), 1, kMaxChannels);
-    maxBlockSize = std::max(1, static_cast<int>(spec.maximumBlockSize));
+    const double sampleRate = setup.sampleRate;
+    numChannels = std::clamp(static_cast<int>(setup.numChannels), 1, kMaxChannels);
+    maxBlockSize = std::max(1, static_cast<int>(setup.maximumBlockSize));
 
     depthFilter.prepare(sampleRate);
     waves.prepare(sampleRate);
@@ -66,8 +66,7 @@ void OndrelUnderwaterEffect::reset() noexcept
 void OndrelUnderwaterEffect::restart() noexcept
 {
     reset();
-    console = VConsoleEngine();
-    console.prepare(sampleRate);
+    console.clear();
 }
 
 double OndrelUnderwaterEffect::getTailSeconds(double hostSampleRate) const noexcept

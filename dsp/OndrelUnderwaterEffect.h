@@ -11,8 +11,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <vector>
-
 /**
     The underwater effect engine: turns the wet copy of each block into the processed signal.
 
@@ -36,7 +34,7 @@ public:
 
     /** Sizes all working memory for the given rate, block size and channel count, then resets.
         Allocates: call it outside the audio callback (or accept the cost when the host forces it). */
-    void prepare(const juce::dsp::ProcessSpec& spec);
+    void prepare(const juce::dsp::ProcessSpec& setup);
 
     /** Clears all signal state, restarting every tail; settings, coefficients, the console's state and
         the random generator's sequence stay. */
@@ -83,7 +81,6 @@ private:
     void equalise(float* const* filtered, int numChannels, int numSamples) noexcept;
     void recoverFromNonFiniteState(float* const* channels, int numChannels, int numSamples) noexcept;
 
-    double sampleRate = 44100.0;
     int numChannels = 2;
     int maxBlockSize = 0;
 

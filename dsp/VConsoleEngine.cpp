@@ -155,6 +155,11 @@ void VConsoleEngine::Biquad::setCoefficients(const double (&coefficients)[6]) no
     b0 = coefficients[3];
     b1 = coefficients[4];
     b2 = coefficients[5];
+    clear();
+}
+
+void VConsoleEngine::Biquad::clear() noexcept
+{
     for (auto* memory : {&x1, &x2, &y1, &y2})
         std::fill(*memory, *memory + kLanes, 0.0);
 }
@@ -172,6 +177,14 @@ void VConsoleEngine::prepare(double sampleRate)
     filters.output1.setCoefficients(coefficients);
     kOutput2.evaluate(sampleRate, coefficients);
     filters.output2.setCoefficients(coefficients);
+}
+
+void VConsoleEngine::clear() noexcept
+{
+    antiDenormal = kAntiDenormal;
+    filters.feed.clear();
+    filters.output1.clear();
+    filters.output2.clear();
 }
 
 inline double VConsoleEngine::saturate(double x, double fed) const noexcept

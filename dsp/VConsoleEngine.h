@@ -20,6 +20,10 @@ public:
     /** Sets the gains, computes the filter coefficients for the sample rate and clears all memories. */
     void prepare(double sampleRate);
 
+    /** Clears every filter memory and restarts the anti-denormal offset, as prepare() leaves them;
+        the coefficients stay. Allocates nothing. */
+    void clear() noexcept;
+
     /** Processes one sample of one channel and returns the result.
 
         Call it with firstChannel = true for channel 0 and then with false for channel 1 of the same
@@ -53,6 +57,7 @@ private:
         double tick(double x, int lane) noexcept;
         void tick(const Pair& x, Pair& y) noexcept;
         void setCoefficients(const double (&coefficients)[6]) noexcept;
+        void clear() noexcept;
     };
 
     struct Filters

@@ -321,3 +321,22 @@ TEST(VConsoleEngineTest, NotANumberDoesNotReachTheOutput)
         ASSERT_TRUE(std::isfinite(console.one(-0.3, false)));
     }
 }
+
+TEST(VConsoleEngineTest, ClearRestartsTheEngineAsPrepareLeftIt)
+{
+    const auto loud = noise(4800, 7, 0.9f);
+    const auto probe = noise(480, 8, 0.3f);
+
+    VConsoleEngine used, fresh;
+    used.prepare(48000.0);
+    fresh.prepare(48000.0);
+    auto left = loud, right = loud;
+    used.processBlock(left.data(), right.data(), (int)left.size());
+    used.clear();
+
+    auto usedLeft = probe, usedRight = probe, freshLeft = probe, freshRight = probe;
+    used.processBlock(usedLeft.data(), usedRight.data(), (int)probe.size());
+    fresh.processBlock(freshLeft.data(), freshRight.data(), (int)probe.size());
+    EXPECT_EQ(usedLeft, freshLeft);
+    EXPECT_EQ(usedRight, freshRight);
+}
