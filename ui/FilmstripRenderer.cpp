@@ -3,6 +3,9 @@
 #include "DesignSpace.h"
 #include "ControlTable.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 juce::String quarterFileName(const juce::String& stem, int quarter)
@@ -55,8 +58,22 @@ juce::File FilmstripRenderer::findResourceFolder(const juce::File& executable)
 
 void FilmstripRenderer::loadImages(const juce::File& resourceFolder)
 {
-    for (const auto& [image, file] : listImageFiles(resourceFolder))
-        *image = juce::ImageFileFormat::loadFrom(file);
+    const auto files = listImageFiles(resourceFolder);
+    std::atomic<size_t> next{0};
+    const auto decodeRemaining = [&files, &next]
+    {
+        for (auto i = next++; i < files.size(); i = next++)
+            *files[i].first = juce::ImageFileFormat::loadFrom(files[i].second);
+    };
+
+    // The first plug-in instance's start-up is spent here: decoding on every core roughly divides it.
+    const auto helpers = juce::jlimit(0u, 3u, std::thread::hardware_concurrency() - 1u);
+    std::vector<std::thread> threads;
+    for (unsigned int i = 0; i < helpers; ++i)
+        threads.emplace_back(decodeRemaining);
+    decodeRemaining();
+    for (auto& thread : threads)
+        thread.join();
 }
 
 std::vector<std::pair<juce::Image*, juce::File>>

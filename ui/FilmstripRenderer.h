@@ -32,12 +32,9 @@ public:
         "Resources" folder, else a "Resources" folder beside the binary, else the binary's folder. */
     static juce::File findResourceFolder(const juce::File& executable);
 
-    /** Loads every image from `resourceFolder`; a missing or undecodable file leaves a null image. */
+    /** Loads every image from `resourceFolder`, decoding on up to four cores; a missing or
+        undecodable file leaves a null image. */
     void loadImages(const juce::File& resourceFolder);
-
-    /** Each image slot with the file loadImages() reads into it, in loading order, so that a
-        loader can decode them on several threads. */
-    std::vector<std::pair<juce::Image*, juce::File>> listImageFiles(const juce::File& resourceFolder);
 
     /** Shares all images of `other`; the frame indices stay as they are. */
     void copyImagesFrom(const FilmstripRenderer& other);
@@ -58,6 +55,10 @@ public:
     std::array<std::array<juce::Image, numQuarters>, numControls> strips;
     std::array<std::array<juce::Image, numQuarters>, numControls> shadowStrips;
     std::array<int, numControls> frameIndex{};
+
+private:
+    /** Each image slot with the file loadImages() reads into it. */
+    std::vector<std::pair<juce::Image*, juce::File>> listImageFiles(const juce::File& resourceFolder);
 };
 
 /** The area the glow image is stretched over, in design space. */

@@ -21,7 +21,4 @@ public:
     /** Returns the set decoded from `resourceFolder`, decoding it first if no instance holds it.
         Safe to call from several threads at once: concurrent callers all get the same set. */
     static Handle acquire(const juce::File& resourceFolder);
-
-private:
-    static void decodeInParallel(FilmstripRenderer& images, const juce::File& resourceFolder);
 };
