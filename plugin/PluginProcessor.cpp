@@ -17,7 +17,16 @@ const juce::String* const kAllParamIDs[] = {
 };
 
 constexpr double kOnRampSeconds = 0.012;
-constexpr float kOutputLevelDecayPerBlock = 0.85f;
+
+// The output level falls by this factor over this time: 0.85 per block of 512 samples at 48 kHz. A
+// fall per block would make the glow's timing depend on the host's block size.
+constexpr double kOutputLevelFall = 0.85;
+constexpr double kOutputLevelFallSeconds = 512.0 / 48000.0;
+
+float logFallPerSample(double sampleRate)
+{
+    return static_cast<float>(std::log(kOutputLevelFall) / (kOutputLevelFallSeconds * sampleRate));
+}
 
 using Formatter = juce::String (*)(float);
 
@@ -153,6 +162,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, in
     onSmoother.reset(static_cast<int>(std::floor(kOnRampSeconds * sampleRate)));
     onSmoother.setCurrentAndTargetValue(load(raw.on) >= 0.5f ? 1.0f : 0.0f);
     preparedBlockSize = samplesPerBlock;
+    outputLevelLogFallPerSample = logFallPerSample(sampleRate);
 
     const auto numCopyChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
     dryCopy.setSize(numCopyChannels, samplesPerBlock);
@@ -169,6 +179,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::releaseResources()
 void TLOndrelUnderwaterEffectAudioProcessor::reset()
 {
     engine.restart();
+    outputLevel.store(0.0f, std::memory_order_relaxed);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
@@ -269,7 +280,8 @@ void TLOndrelUnderwaterEffectAudioProcessor::publishOutputLevel(const juce::Audi
         for (int ch = 0; ch < juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
             peak = juce::jmax(peak, buffer.getMagnitude(ch, 0, buffer.getNumSamples()));
 
-    const auto decayed = kOutputLevelDecayPerBlock * outputLevel.load(std::memory_order_relaxed);
+    const auto fall = std::exp(outputLevelLogFallPerSample * static_cast<float>(buffer.getNumSamples()));
+    const auto decayed = fall * outputLevel.load(std::memory_order_relaxed);
     outputLevel.store(juce::jlimit(0.0f, 1.0f, juce::jmax(decayed, peak)), std::memory_order_relaxed);
 }
 

@@ -31,9 +31,9 @@ public:
     using juce::AudioProcessor::processBlock;
 
     /** Clears all of the engine's signal state (tails, delays, feedback, LFO phases and the console's
-        filter memory), so that after a host's reset, restart or re-activation nothing of the last
-        playback sounds; releaseResources() does the same. Real-time safe: it may run on the audio
-        thread. */
+        filter memory) and the output level, so that after a host's reset, restart or re-activation
+        nothing of the last playback sounds or glows; releaseResources() does the same. Real-time
+        safe: it may run on the audio thread. */
     void reset() override;
 
     /** The reverb's decay (or the waves resonator's ring, when that is longer) plus the pre-delay;
@@ -81,7 +81,8 @@ public:
     /** The engine's current settings, as last copied from the parameters. */
     const OndrelUnderwaterEffect::Settings& getEngineSettings() const noexcept { return engine.settings; }
 
-    /** Peak output level of the recent blocks, 0..1, for the editor's glow. */
+    /** Peak output level of the recent blocks, 0..1, for the editor's glow. It falls by a factor of
+        0.85 every 512 samples at 48 kHz, whatever the host's block size. */
     float getOutputLevel() const noexcept { return outputLevel.load(std::memory_order_relaxed); }
 
     /** The controller bindings and the learn state machine, for the editor's learn overlay. */
@@ -119,6 +120,8 @@ private:
     int preparedBlockSize = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onSmoother;
     std::atomic<float> outputLevel{0.0f};
+    // The natural logarithm of the output level's fall over one sample at the prepared rate.
+    float outputLevelLogFallPerSample = 0.0f;
 
     // Preallocated in prepareToPlay so that the audio thread never allocates for them.
     juce::AudioBuffer<float> dryCopy, wetCopy;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -237,7 +238,7 @@ TEST_F(BlockFrame, ResetClearsEveryTail)
     }
 }
 
-TEST_F(BlockFrame, OutputLevelHoldsThePeakAndDecaysPerBlock)
+TEST_F(BlockFrame, OutputLevelHoldsThePeakAndFallsBy085Per512SamplesAt48kHz)
 {
     set(mixID, 0.0f);
     processor.prepareToPlay(kRate, 480);
@@ -247,16 +248,62 @@ TEST_F(BlockFrame, OutputLevelHoldsThePeakAndDecaysPerBlock)
         process(constant(480, 0.8f));
     EXPECT_NEAR(processor.getOutputLevel(), 0.8f, 1.0e-6f);
 
-    auto expected = processor.getOutputLevel();
+    auto expected = static_cast<double>(processor.getOutputLevel());
     for (int block = 0; block < 5; ++block)
     {
         process(constant(480, 0.0f));
-        expected *= 0.85f;
-        EXPECT_FLOAT_EQ(processor.getOutputLevel(), expected);
+        expected *= std::pow(0.85, 480.0 / 512.0);
+        EXPECT_NEAR(processor.getOutputLevel(), expected, 1.0e-5 * expected);
     }
 
     process(constant(480, 3.0f));
     EXPECT_EQ(processor.getOutputLevel(), 1.0f);
+}
+
+// At 64 samples a fall per block would leave a peak for 2 ms, too short for the window's 33 ms timer
+// to catch; at 2048 it would linger for a second.
+TEST_F(BlockFrame, OutputLevelFallsInTheSameTimeAtAnyBlockSizeAndRate)
+{
+    set(mixID, 0.0f);
+    for (const auto rate : {44100.0, 48000.0, 96000.0})
+        for (const auto blockSize : {64, 512, 2048})
+        {
+            processor.prepareToPlay(rate, blockSize);
+            process(constant(blockSize, 0.8f));
+            const auto peak = processor.getOutputLevel();
+            ASSERT_NEAR(peak, 0.8f, 1.0e-6f);
+
+            // A tenth of the peak, reached between two blocks, at the time the fall between them gives.
+            int elapsed = 0;
+            float before = peak;
+            while (processor.getOutputLevel() > 0.1f * peak && elapsed < 10 * static_cast<int>(rate))
+            {
+                before = processor.getOutputLevel();
+                process(constant(blockSize, 0.0f));
+                elapsed += blockSize;
+            }
+            const auto after = processor.getOutputLevel();
+            const auto fallPerSample = std::log(after / before) / blockSize;
+            const auto seconds =
+                (elapsed - blockSize + std::log(0.1f * peak / before) / fallPerSample) / rate;
+
+            const auto expectedSeconds = std::log(0.1) / std::log(0.85) * 512.0 / 48000.0; // 151 ms
+            EXPECT_NEAR(seconds, expectedSeconds, 0.1 * expectedSeconds) << rate << " Hz, " << blockSize;
+        }
+}
+
+TEST_F(BlockFrame, ResetAndReleaseClearTheOutputLevel)
+{
+    set(mixID, 0.0f);
+    for (const auto& stop : {std::function<void()>([this] { processor.reset(); }),
+                             std::function<void()>([this] { processor.releaseResources(); })})
+    {
+        processor.prepareToPlay(kRate, 512);
+        process(constant(512, 0.8f));
+        ASSERT_GT(processor.getOutputLevel(), 0.0f);
+        stop();
+        EXPECT_EQ(processor.getOutputLevel(), 0.0f);
+    }
 }
 
 TEST_F(BlockFrame, EmptyBlocksAndBlocksWithoutChannelsAreHarmless)
