@@ -41,7 +41,13 @@ MidiLearnOverlay::MidiLearnOverlay(MidiLearnManager& managerToUse, PointToParam 
     refresh();
 }
 
-MidiLearnOverlay::~MidiLearnOverlay() = default;
+MidiLearnOverlay::~MidiLearnOverlay()
+{
+    // A learn nobody can see any more must not go on waiting: it would capture the next controller
+    // and keep a bound one from driving its control.
+    if (manager.getLearnState() != MidiLearnManager::Idle)
+        manager.finishLearning();
+}
 
 void MidiLearnOverlay::refresh()
 {

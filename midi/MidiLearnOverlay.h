@@ -13,7 +13,8 @@
 
     The learn state machine and the bindings belong to the MidiLearnManager; the overlay only reads
     its state and asks it to bind or finish. Its owner calls refresh() after each state change and
-    removes the overlay once learning is over. Message thread only.
+    removes the overlay once learning is over; removed earlier (the window closed), it ends the
+    learn. Message thread only.
 */
 class MidiLearnOverlay : public juce::Component
 {
@@ -24,6 +25,8 @@ public:
     using ParamName = std::function<juce::String(const juce::String&)>;
 
     MidiLearnOverlay(MidiLearnManager& manager, PointToParam pointToParam, ParamName paramName);
+
+    /** Ends a learn still in progress, as Cancel does (a binding already made stays). */
     ~MidiLearnOverlay() override;
 
     /** Shows the button that fits the manager's learn state, lays out and repaints. */

@@ -166,6 +166,8 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::clearMidiMappings()
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::startMidiLearn()
 {
+    // The overlay of an earlier learn ends its learn as it goes, so it goes before the new one starts.
+    midiLearnOverlay.reset();
     auto& manager = audioProcessor.getMidiLearnManager();
     manager.startLearning();
 

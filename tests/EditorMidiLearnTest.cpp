@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -224,5 +225,49 @@ TEST_F(EditorMidiLearn, RefreshArrivingAfterTheWindowClosedIsDropped)
     manager.timerCallback(); // posts the overlay's refresh
     openEditor.reset();
     pumpMessages(kSettleMs);
-    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForControl);
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Idle);
+}
+
+// A learn nobody can see would swallow the next controller, and a bound one would stop driving its control.
+TEST_F(EditorMidiLearn, ClosingTheWindowEndsALearnAsCancelDoes)
+{
+    learnController(manager, 1, 20, wetID);
+    const auto before = manager.getMappings();
+    const auto wetAt = [this] { return processor.apvts.getParameter(wetID)->getValue(); };
+
+    for (const auto* stage : {"waiting for a controller", "waiting for a control", "mapped"})
+    {
+        openEditor.reset();
+        openEditor.reset(processor.createEditorIfNeeded());
+        editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+        if (stage != std::string("waiting for a controller"))
+        {
+            sendController(driver, 74, 64);
+            ASSERT_TRUE(pumpMessagesUntil(
+                [this] { return manager.getLearnState() == MidiLearnManager::WaitingForControl; }));
+        }
+        if (stage == std::string("mapped"))
+            manager.bindLearnedController(depthID);
+        const auto mappings = manager.getMappings();
+
+        openEditor.reset();
+        EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Idle) << stage;
+        EXPECT_EQ(manager.getMappings(), mappings) << stage;
+
+        processor.apvts.getParameter(wetID)->setValueNotifyingHost(0.0f);
+        sendController(driver, 20, 127);
+        EXPECT_TRUE(pumpMessagesUntil([&] { return wetAt() == 1.0f; })) << stage;
+        EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Idle) << stage;
+    }
+    EXPECT_EQ(manager.getMappings().front(), before.front());
+}
+
+TEST_F(EditorMidiLearn, StartingALearnAgainKeepsTheNewOneWaiting)
+{
+    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+    pumpMessages(kSettleMs);
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForMidi);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->getMessageText(), "Touch a MIDI control to begin");
 }
