@@ -365,6 +365,12 @@ void TLOndrelUnderwaterEffectAudioProcessor::setStateProperty(const juce::Identi
     apvts.state.setProperty(name, value, nullptr);
 }
 
+void TLOndrelUnderwaterEffectAudioProcessor::removeStateProperty(const juce::Identifier& name)
+{
+    const juce::ScopedLock lock(stateLock);
+    apvts.state.removeProperty(name, nullptr);
+}
+
 bool TLOndrelUnderwaterEffectAudioProcessor::wouldAcceptState(const void* data, int sizeInBytes) const
 {
     return StateBlob::decode(data, sizeInBytes, apvts.state.getType()).isValid();

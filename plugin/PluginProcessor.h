@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiLearnManager.h"
+#include "NonParameterStateWatcher.h"
 #include "OndrelUnderwaterEffect.h"
 #include "SharedImageSet.h"
 
@@ -78,6 +79,9 @@ public:
         saving the state on another thread. */
     void setStateProperty(const juce::Identifier& name, const juce::var& value);
 
+    /** Removes a property of the state tree's root, as safely as setStateProperty() sets one. */
+    void removeStateProperty(const juce::Identifier& name);
+
     /** The engine's current settings, as last copied from the parameters. */
     const OndrelUnderwaterEffect::Settings& getEngineSettings() const noexcept { return engine.settings; }
 
@@ -130,6 +134,10 @@ private:
     // it is saved, so that a host saving from another thread sees no half-made edit.
     juce::CriticalSection stateLock;
     MidiLearnManager midiLearnManager{apvts, stateLock};
+
+    // Tells the host when a preset load or a MIDI binding changed what it must save.
+    NonParameterStateWatcher stateWatcher{
+        apvts.state, [this] { updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true)); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TLOndrelUnderwaterEffectAudioProcessor)
 };

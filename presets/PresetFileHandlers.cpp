@@ -3,9 +3,11 @@
 namespace
 {
 const juce::Identifier kMidiMappingsType{"MIDI_MAPPINGS"};
+const juce::Identifier kPresetNameProperty{"presetName"};
 
 /** The plug-in state as a preset: current parameter values, without the MIDI mappings, which
-    belong to the user's controller setup rather than to a sound.
+    belong to the user's controller setup rather than to a sound, and without the name of the user
+    preset current before the save, which would misname the file's own.
 */
 std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
 {
@@ -13,14 +15,13 @@ std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
     for (auto mappings = state.getChildWithName(kMidiMappingsType); mappings.isValid();
          mappings = state.getChildWithName(kMidiMappingsType))
         state.removeChild(mappings, nullptr);
+    state.removeProperty(kPresetNameProperty, nullptr);
     return state.createXml();
 }
 
 void makeUserPresetCurrent(PresetManager& manager, const juce::File& file)
 {
-    manager.currentPresetName = file.getFileNameWithoutExtension();
-    manager.currentPresetIndex = -1;
-    manager.storePresetIndexInState(-1);
+    manager.makeUserPresetCurrent(file.getFileNameWithoutExtension());
     manager.presetFolder = file.getParentDirectory();
 }
 

@@ -92,7 +92,9 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseFactoryIndex(const
 
 void PresetManager::syncWithStoredPresetIndex()
 {
-    const int stored = processor.apvts.state.getProperty(kPresetIndexProperty, -1);
+    const auto& state = processor.apvts.state;
+    const int stored = state.getProperty(kPresetIndexProperty, -1);
+    const auto userPresetName = state.getProperty(kPresetNameProperty).toString();
     if (juce::isPositiveAndBelow(stored, static_cast<int>(factoryPresets.size())))
     {
         currentPresetIndex = stored;
@@ -101,7 +103,7 @@ void PresetManager::syncWithStoredPresetIndex()
     else
     {
         currentPresetIndex = -1;
-        currentPresetName = kDefaultPresetName;
+        currentPresetName = userPresetName.isNotEmpty() ? userPresetName : juce::String(kDefaultPresetName);
     }
 }
 
@@ -193,9 +195,28 @@ int PresetManager::applyParamChildren(const juce::ValueTree& preset)
     return applied;
 }
 
+void PresetManager::makeUserPresetCurrent(const juce::String& name)
+{
+    currentPresetName = name;
+    currentPresetIndex = -1;
+    storePresetIndexInState(-1);
+    storePresetNameInState(name);
+}
+
 void PresetManager::makeCurrent(const juce::String& name, int index)
 {
     currentPresetName = name;
     currentPresetIndex = index;
     storePresetIndexInState(index);
+    storePresetNameInState({});
+}
+
+void PresetManager::storePresetNameInState(const juce::String& userPresetName)
+{
+    // Only a user preset has a name to keep: the factory presets are known by their index, and a
+    // state without a user preset keeps the bytes it always had.
+    if (userPresetName.isEmpty())
+        processor.removeStateProperty(kPresetNameProperty);
+    else
+        processor.setStateProperty(kPresetNameProperty, userPresetName);
 }

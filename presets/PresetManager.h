@@ -12,9 +12,9 @@
     preset and any preset element read from a user file.
 
     It writes parameter values through the processor's parameter tree, remembers the name and
-    position of the current preset for display, and records that position in the plug-in state
-    ("presetIndex") so that a host save keeps it. The taskbar, and the user preset file handlers
-    in PresetFileHandlers, read and write the public fields directly.
+    position of the current preset for display, and records it in the plug-in state ("presetIndex",
+    and a user preset's name as "presetName") so that a host save keeps it. The taskbar, and the
+    user preset file handlers in PresetFileHandlers, read and write the public fields directly.
 
     Everything here runs on the message thread.
 */
@@ -47,9 +47,10 @@ public:
     */
     static std::vector<FactoryPreset> parseFactoryIndex(const juce::String& jsonText);
 
-    /** Takes the current preset from the "presetIndex" stored in the plug-in state, without
-        changing any parameter: the taskbar calls it right after creating the manager so that a
-        reopened editor shows the factory preset the host restored, or "Default".
+    /** Takes the current preset from the plug-in state, without changing any parameter: the
+        factory preset "presetIndex" names, else the user preset "presetName" names, else
+        "Default". The taskbar calls it when it is created and whenever the stored preset changes,
+        so that the window shows the preset the host restored.
     */
     void syncWithStoredPresetIndex();
 
@@ -77,6 +78,11 @@ public:
     /** Writes `index` as "presetIndex" on the root of the plug-in state. */
     void storePresetIndexInState(int index);
 
+    /** Makes the user preset `name` (a file name without its extension) the current preset and
+        records it in the plug-in state: "presetIndex" -1 and "presetName".
+    */
+    void makeUserPresetCurrent(const juce::String& name);
+
     TLOndrelUnderwaterEffectAudioProcessor& processor;
     juce::String folderName{kFolderName};
     juce::String fileExtension{".ondl"};
@@ -95,6 +101,7 @@ private:
     int applyAttributes(const juce::ValueTree& preset);
     int applyParamChildren(const juce::ValueTree& preset);
     void makeCurrent(const juce::String& name, int index);
+    void storePresetNameInState(const juce::String& userPresetName);
 
     JUCE_DECLARE_NON_COPYABLE(PresetManager)
 };

@@ -94,6 +94,43 @@ TEST_F(PresetFilesTest, SavedFileHoldsParametersAndFactoryPositionButNoMidiMappi
     EXPECT_TRUE(processor.apvts.state.getChildWithName("MIDI_MAPPINGS").isEquivalentTo(midiMappings(7)));
 }
 
+TEST_F(PresetFilesTest, UserPresetNameIsKeptInTheStateUntilAnotherKindOfPresetIsChosen)
+{
+    const auto storedName = [this] { return processor.apvts.state.getProperty("presetName"); };
+    const auto blobOf = [](TLOndrelUnderwaterEffectAudioProcessor& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation(blob);
+        return blob;
+    };
+
+    ASSERT_TRUE(save(userFolder().getChildFile("My Sound")));
+    EXPECT_EQ(storedName(), "My Sound");
+    ASSERT_TRUE(save(userFolder().getChildFile("Second")));
+    EXPECT_EQ(storedName(), "Second");
+    EXPECT_FALSE(userFolder().getChildFile("Second.ondl").loadFileAsString().contains("presetName"))
+        << "the name of the preset before the save does not go into the file";
+    ASSERT_TRUE(load(userFolder().getChildFile("My Sound.ondl")).has_value());
+    EXPECT_EQ(storedName(), "My Sound");
+
+    // Leaving the user preset leaves the very bytes of an instance that never had one.
+    TLOndrelUnderwaterEffectAudioProcessor reference;
+    PresetManager referencePresets(reference, userFolder());
+    for (const auto index : {4, -1, 7})
+    {
+        ASSERT_TRUE(load(userFolder().getChildFile("My Sound.ondl")).has_value());
+        for (auto* presets : {manager.get(), &referencePresets})
+        {
+            if (index < 0)
+                presets->loadDefaultPreset();
+            else
+                presets->loadFactoryPreset(index);
+        }
+        EXPECT_FALSE(processor.apvts.state.hasProperty("presetName")) << index;
+        EXPECT_EQ(blobOf(processor), blobOf(reference)) << index;
+    }
+}
+
 TEST_F(PresetFilesTest, SaveThenLoadRestoresEveryValue)
 {
     manager->loadFactoryPreset(11);

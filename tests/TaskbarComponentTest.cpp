@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "PresetFileHandlers.h"
 #include "PresetTestSupport.h"
 #include "TaskbarComponent.h"
 #include "XDisplaySupport.h"
@@ -17,13 +18,15 @@ class TaskbarTest : public PresetTest
 protected:
     TaskbarTest() { taskbar->setSize(248, 22); }
 
-    juce::Component& control(const juce::String& title) const
+    juce::Component& control(const juce::String& title) const { return control(*taskbar, title); }
+
+    static juce::Component& control(TaskbarComponent& bar, const juce::String& title)
     {
-        for (auto* child : taskbar->getChildren())
+        for (auto* child : bar.getChildren())
             if (child->getTitle() == title)
                 return *child;
         ADD_FAILURE() << "no control titled " << title;
-        return *taskbar;
+        return bar;
     }
 
     juce::Button& button(const juce::String& title) const
@@ -225,6 +228,69 @@ TEST_F(TaskbarTest, UserPresetShowsItsNameAndStepsOnToTheBank)
     EXPECT_FLOAT_EQ(value(wetID), 12.0f);
     click("Previous preset");
     expectShown("Default", 0);
+}
+
+TEST_F(TaskbarTest, UserPresetNameOutlivesTheWindowAndTravelsWithTheState)
+{
+    setValue(wetID, 12.0f);
+    taskbar->saveChosenFile(userFolder().getChildFile("My Sound"));
+    taskbar = std::make_unique<TaskbarComponent>(processor, processor.apvts, userFolder());
+    expectShown("My Sound", 0);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    TLOndrelUnderwaterEffectAudioProcessor reloaded;
+    reloaded.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    TaskbarComponent reopened(reloaded, reloaded.apvts, userFolder());
+    EXPECT_EQ(dynamic_cast<juce::ComboBox&>(control(reopened, "Preset")).getText(), "My Sound");
+    EXPECT_FLOAT_EQ(reloaded.apvts.getRawParameterValue(wetID)->load(), 12.0f);
+}
+
+// A host's preset menu, undo, revert or A/B restores a state while the window stays open.
+TEST_F(TaskbarTest, FollowsTheStoredPresetWhoeverChangesIt)
+{
+    TLOndrelUnderwaterEffectAudioProcessor other;
+    PresetManager otherPresets(other, userFolder());
+    const auto stateOfOther = [&other]
+    {
+        juce::MemoryBlock state;
+        other.getStateInformation(state);
+        return state;
+    };
+    otherPresets.loadFactoryPreset(4);
+    const auto factoryState = stateOfOther();
+    PresetFileHandlers::savePreset(otherPresets, userFolder().getChildFile("My Sound"));
+    const auto userState = stateOfOther();
+    otherPresets.loadDefaultPreset();
+    const auto defaultState = stateOfOther();
+    TaskbarComponent secondWindow(processor, processor.apvts, userFolder());
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> make;
+        const char* shown;
+        int selectedId;
+    };
+    const auto restore = [this](const juce::MemoryBlock& state)
+    {
+        return [this, &state]
+        { processor.setStateInformation(state.getData(), static_cast<int>(state.getSize())); };
+    };
+    const Case cases[] = {
+        {"host restores a factory preset", restore(factoryState), "005 - Ondrel's Lair", 5},
+        {"host restores a user preset", restore(userState), "My Sound", 0},
+        {"host restores the default", restore(defaultState), "Default", 0},
+        {"host restores a factory preset again", restore(factoryState), "005 - Ondrel's Lair", 5},
+        {"another window steps on", [&secondWindow] { secondWindow.selectNextPreset(); }, "006 - ", 6},
+    };
+    for (const auto& c : cases)
+    {
+        c.make();
+        EXPECT_TRUE(pumpMessagesUntil([&] { return presetBox().getText().startsWith(c.shown); })) << c.change;
+        EXPECT_EQ(presetBox().getSelectedId(), c.selectedId) << c.change;
+        EXPECT_EQ(current().currentPresetName, presetBox().getText()) << c.change;
+    }
 }
 
 TEST_F(TaskbarTest, CancelledDialogsChangeNothing)

@@ -25,13 +25,18 @@ juce::Rectangle<int> scaled(HitArea area, float sx, float sy)
     return {juce::roundToInt(area.x * sx), 0, juce::roundToInt(area.width * sx),
             juce::roundToInt(kDesignHeight * sy)};
 }
+
+const juce::Identifier kPresetIndexProperty{"presetIndex"};
+const juce::Identifier kPresetNameProperty{"presetName"};
 } // namespace
 
 TaskbarComponent::TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& processor,
-                                   juce::AudioProcessorValueTreeState&, const juce::File& userPresetFolder)
-    : presetManager(std::make_unique<PresetManager>(processor, userPresetFolder))
+                                   juce::AudioProcessorValueTreeState& parameters,
+                                   const juce::File& userPresetFolder)
+    : state(parameters.state), presetManager(std::make_unique<PresetManager>(processor, userPresetFolder))
 {
     presetManager->syncWithStoredPresetIndex();
+    state.addListener(this);
 
     confirmReplace = [this](const juce::File& existing, std::function<void(bool)> answer)
     { askBeforeReplacing(existing, std::move(answer)); };
@@ -69,8 +74,28 @@ TaskbarComponent::TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& proce
 
 TaskbarComponent::~TaskbarComponent()
 {
+    state.removeListener(this);
     for (auto* control : getControls())
         control->setLookAndFeel(nullptr);
+}
+
+void TaskbarComponent::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == state && (property == kPresetIndexProperty || property == kPresetNameProperty))
+        triggerAsyncUpdate();
+}
+
+void TaskbarComponent::valueTreeRedirected(juce::ValueTree&)
+{
+    // A host restored a state; it may do so on a thread of its own, so the display follows later,
+    // on the message thread.
+    triggerAsyncUpdate();
+}
+
+void TaskbarComponent::handleAsyncUpdate()
+{
+    presetManager->syncWithStoredPresetIndex();
+    updatePresetDisplay();
 }
 
 std::array<juce::Component*, 5> TaskbarComponent::getControls() noexcept

@@ -20,12 +20,14 @@ class TLOndrelUnderwaterEffectAudioProcessor;
     next buttons. All five are invisible hit areas over the art; only the preset name is drawn.
 
     It owns the editor's PresetManager, so the current preset and the folder the dialogs open in
-    live as long as the window. Menus and file dialogs are asynchronous; a completion that arrives
-    after the taskbar was deleted (the window closed meanwhile) is dropped.
+    live as long as the window. It follows the preset stored in the plug-in state, whoever changes
+    it (a host restoring a state while the window is open, say). Menus and file dialogs are
+    asynchronous; a completion that arrives after the taskbar was deleted (the window closed
+    meanwhile) is dropped.
 
     Everything here runs on the message thread.
 */
-class TaskbarComponent : public juce::Component
+class TaskbarComponent : public juce::Component, private juce::ValueTree::Listener, private juce::AsyncUpdater
 {
 public:
     /** The menu's item IDs, as its result handler receives them; 0 means dismissed. */
@@ -38,8 +40,8 @@ public:
     };
 
     /** Creates the preset manager (user presets in `userPresetFolder`, by default "TL Ondrel
-        Presets" in the user's documents), takes the current preset from the "presetIndex" the
-        processor's state holds and shows it. The parameter tree is the processor's own.
+        Presets" in the user's documents), takes the current preset from the processor's state and
+        shows it. The parameter tree is the processor's own; the taskbar listens to its state.
     */
     TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& processor,
                      juce::AudioProcessorValueTreeState& parameters,
@@ -96,6 +98,10 @@ public:
     void resized() override;
 
 private:
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected(juce::ValueTree& tree) override;
+    void handleAsyncUpdate() override;
+
     void handlePresetSelection();
     void savePresetFile(const juce::File& chosen);
     void askBeforeReplacing(const juce::File& existingFile, std::function<void(bool)> answer);
@@ -104,6 +110,8 @@ private:
 
     std::array<juce::Component*, 5> getControls() noexcept;
 
+    // The processor's own state tree: listening to it follows the state through a host's restore.
+    juce::ValueTree& state;
     std::unique_ptr<PresetManager> presetManager;
 
     juce::TextButton burgerButton, saveButton;

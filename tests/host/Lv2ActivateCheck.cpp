@@ -1,5 +1,6 @@
 // A minimal LV2 host on lilv that deactivates and re-activates one plug-in instance, as hosts do and
-// as JUCE's own LV2 hosting never does (it makes a new instance at every prepare).
+// as JUCE's own LV2 hosting never does (it makes a new instance at every prepare), and that embeds the
+// plug-in's window as hosts do.
 //
 // usage: ondrel-lv2-activate-check BUNDLE_DIR PLUGIN_URI SAMPLE_RATE INPUT.f32 OUTPUT.f32
 //
@@ -7,15 +8,28 @@
 // 2. As Ardour does with a new instance: one 1024-sample block of silence (to read the latency),
 //    deactivate, activate; then INPUT (interleaved stereo 32-bit floats) is processed in blocks of 512
 //    and written to OUTPUT, to be compared with the offline renderer's output.
+// 3. The plug-in's window, embedded in a window of ours on the X display: opening it must not tell the
+//    host that the state changed, and a click on its "Next preset" button (which loads a preset, state
+//    the host saves only when told) must, with state:StateChanged on the plug-in's output port.
 // Exits with 1 when a check fails or the plug-in cannot be run.
 
+#include "XDisplaySupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <dlfcn.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +39,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -79,6 +94,7 @@ public:
         const LV2_URID floatType = urids.map(LV2_ATOM__Float);
         sequenceType = urids.map(LV2_ATOM__Sequence);
         chunkType = urids.map(LV2_ATOM__Chunk);
+        objectUrid = urids.map(LV2_ATOM__Object);
         options = {
             {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int), intType,
              &minBlock},
@@ -116,6 +132,25 @@ public:
 
     void activate() { lilv_instance_activate(instance); }
     void deactivate() { lilv_instance_deactivate(instance); }
+
+    /** What the LV2 instance-access feature hands to the plug-in's window. */
+    LV2_Handle getHandle() const { return lilv_instance_get_handle(instance); }
+
+    /** Whether the last run() wrote an object of type `objectType` to an output atom port. */
+    bool sentObject(LV2_URID objectType) const
+    {
+        for (const auto& sequence : outputSequences)
+        {
+            const auto* events = reinterpret_cast<const LV2_Atom_Sequence*>(sequence.storage.data());
+            LV2_ATOM_SEQUENCE_FOREACH(events, event)
+            {
+                if (event->body.type == objectUrid &&
+                    reinterpret_cast<const LV2_Atom_Object*>(&event->body)->body.otype == objectType)
+                    return true;
+            }
+        }
+        return false;
+    }
 
     /** Runs one block of interleaved stereo input (numSamples <= kMaxBlock) into interleaved output. */
     void run(const float* input, float* output, int numSamples)
@@ -183,7 +218,7 @@ private:
 
     float sampleRate;
     int minBlock = 1, maxBlock = kMaxBlock;
-    LV2_URID sequenceType = 0, chunkType = 0;
+    LV2_URID sequenceType = 0, chunkType = 0, objectUrid = 0;
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> features;
     std::vector<const LV2_Feature*> featureList;
@@ -265,6 +300,162 @@ bool renderAfterLatencyProbe(LilvWorld* world, const LilvPlugin* plugin, double 
               static_cast<std::streamsize>(output.size() * sizeof(float)));
     return static_cast<bool>(out);
 }
+/** The plug-in's window (its X11 UI, from the same library), embedded in a top-level window of ours
+    as hosts embed it, and driven by the host's idle calls. */
+class EmbeddedWindow
+{
+public:
+    EmbeddedWindow(Display* displayToUse, const LilvPlugin* plugin, Instance& instance, UridMap& urids)
+        : display(displayToUse)
+    {
+        const LilvUIs* uis = lilv_plugin_get_uis(plugin);
+        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+        char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+        char* bundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+        // The library stays loaded: lilv's instance of the plug-in runs from it too.
+        void* library = dlopen(binary, RTLD_NOW);
+        const auto descriptorFunction =
+            library != nullptr
+                ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
+                : nullptr;
+        descriptor = descriptorFunction != nullptr ? descriptorFunction(0) : nullptr;
+
+        // At the size the plug-in's window opens at.
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1152, 647, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+
+        LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
+        LV2_Feature instanceAccess{LV2_INSTANCE_ACCESS_URI, instance.getHandle()};
+        LV2_Feature mapFeature{LV2_URID__map, &urids.mapFeature};
+        const LV2_Feature* features[] = {&parentFeature, &instanceAccess, &mapFeature, nullptr};
+        if (descriptor != nullptr)
+        {
+            handle = descriptor->instantiate(
+                descriptor, lilv_node_as_uri(lilv_plugin_get_uri(plugin)), bundle,
+                [](LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, nullptr, &widget,
+                features);
+            idle =
+                static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        }
+        lilv_free(binary);
+        lilv_free(bundle);
+    }
+
+    ~EmbeddedWindow()
+    {
+        if (handle != nullptr)
+            descriptor->cleanup(handle);
+        XDestroyWindow(display, parent);
+        XSync(display, False);
+    }
+
+    bool isValid() const { return handle != nullptr && widget != nullptr && idle != nullptr; }
+
+    /** Lets the window handle its events and messages, as hosts do from their GUI loop. */
+    void runIdle() { idle->idle(handle); }
+
+    bool isShowing() const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window(), &attributes) != 0 &&
+               attributes.map_state == IsViewable && attributes.width > 0;
+    }
+
+    /** Clicks at a point given as fractions of the window's width and height. */
+    void click(double x, double y)
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window(), &attributes);
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window(), DefaultRootWindow(display),
+                              static_cast<int>(x * attributes.width), static_cast<int>(y * attributes.height),
+                              &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+    }
+
+private:
+    Window window() const { return static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget)); }
+
+    Display* display;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    Window parent = 0;
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle handle = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+};
+
+/** The "Next preset" button, as fractions of the window's size: the right end of the preset bar at
+    the top of the picture (x 1151 and y 131 in the window's 1920 x 1080 design). */
+constexpr double kNextPresetX = 1151.0 / 1920.0, kNextPresetY = 131.0 / 1080.0;
+
+/** Runs blocks of silence with the window's idle calls in between, for up to `milliseconds`; returns
+    whether a block sent state:StateChanged. With `stopWhenSent`, it returns at the first one. */
+bool watchForStateChange(EmbeddedWindow& window, Instance& instance, LV2_URID stateChanged, int milliseconds,
+                         bool stopWhenSent)
+{
+    std::vector<float> silence(kBlock * kChannels, 0.0f), output(silence.size());
+    bool sent = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end && !(sent && stopWhenSent))
+    {
+        window.runIdle();
+        instance.run(silence.data(), output.data(), kBlock);
+        sent = instance.sentObject(stateChanged) || sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return sent;
+}
+
+bool stateChangedCheck(const LilvPlugin* plugin, Instance& instance, UridMap& urids, Display* display)
+{
+    const auto stateChanged = urids.map(LV2_STATE__StateChanged);
+    EmbeddedWindow window(display, plugin, instance, urids);
+    if (!window.isValid())
+    {
+        std::cerr << "the plug-in's window could not be opened\n";
+        return false;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    while (!window.isShowing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        window.runIdle();
+    const bool sentOnOpening = watchForStateChange(window, instance, stateChanged, 1000, false);
+    window.click(kNextPresetX, kNextPresetY);
+    const bool sentOnPresetLoad = watchForStateChange(window, instance, stateChanged, 10000, true);
+
+    std::cout << "LV2 window: state:StateChanged " << (sentOnOpening ? "sent" : "not sent") << " on opening, "
+              << (sentOnPresetLoad ? "sent" : "not sent") << " after a preset load"
+              << (!sentOnOpening && sentOnPresetLoad ? "" : ": FAIL") << "\n";
+    return !sentOnOpening && sentOnPresetLoad;
+}
+
+bool stateChangedCheck(LilvWorld* world, const LilvPlugin* plugin, double rate, UridMap& urids)
+{
+    Display* display = hasXDisplayForWindows() ? XOpenDisplay(nullptr) : nullptr;
+    if (display == nullptr)
+    {
+        std::cerr << "the window check needs an X display\n";
+        return false;
+    }
+
+    bool passed = false;
+    {
+        Instance instance(world, plugin, rate, urids);
+        if (instance.isValid())
+        {
+            instance.activate();
+            passed = stateChangedCheck(plugin, instance, urids, display);
+            instance.deactivate();
+        }
+    }
+    XCloseDisplay(display);
+    return passed;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -295,6 +486,7 @@ int main(int argc, char** argv)
         UridMap urids;
         passed = resetCheck(world, plugin, rate, urids);
         passed = renderAfterLatencyProbe(world, plugin, rate, urids, argv[4], argv[5]) && passed;
+        passed = stateChangedCheck(world, plugin, rate, urids) && passed;
     }
 
     lilv_node_free(uri);
