@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "PluginEditor.h"
 #include "PresetFileHandlers.h"
 #include "PresetTestSupport.h"
 #include "TaskbarComponent.h"
@@ -89,13 +90,29 @@ ComponentType* findOnDesktop()
     return nullptr;
 }
 
-juce::Component* findMenuWindow()
+/** The windows of this process on screen. */
+int showingWindows()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    int showing = 0;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i)->isShowing())
+            ++showing;
+    return showing;
+}
+
+juce::Component* findWindowNamed(const juce::String& name)
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent(i); window->getName() == "menu" && window->isShowing())
+        if (auto* window = desktop.getComponent(i); window->getName() == name && window->isShowing())
             return window;
     return nullptr;
+}
+
+juce::Component* findMenuWindow()
+{
+    return findWindowNamed("menu");
 }
 
 template <typename ComponentType>
@@ -412,7 +429,7 @@ TEST_F(TaskbarTest, MenuChoiceArrivingAfterTheWindowClosedIsDroppedOnScreen)
     EXPECT_FLOAT_EQ(value(wetID), 12.0f);
 }
 
-TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndOutlivesTheWindowOnScreen)
+TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndClosesWithTheWindowOnScreen)
 {
     if (!hasDisplay() || !usesJuceFileDialog())
         GTEST_SKIP() << "needs a display and JUCE's own file dialog";
@@ -460,12 +477,46 @@ TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndOutlivesTheWindowOnScreen)
     EXPECT_EQ(existing.loadFileAsString(), "precious");
     ASSERT_EQ(findOnDesktop<juce::FileChooserDialogBox>(), dialog) << "declining returns to the dialog";
 
-    // The user closes the window while the dialog is still open, then saves.
+    // The user closes the window while the dialog is still open: the dialog closes with it.
     taskbar.reset();
-    browser->setFileName("Fresh");
-    save->triggerClick();
-    EXPECT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; }));
+    EXPECT_TRUE(pumpMessagesUntil([] { return showingWindows() == 0; }));
     pumpMessages(50);
-    EXPECT_FALSE(userFolder().getChildFile("Fresh.ondl").exists());
+    EXPECT_EQ(existing.loadFileAsString(), "precious");
+}
+
+// A dialog left behind would stay modal over the host and drop a confirmed save.
+TEST_F(TaskbarTest, DialogsCloseWithTheWindowOnScreen)
+{
+    if (!hasDisplay() || !usesJuceFileDialog())
+        GTEST_SKIP() << "needs a display and JUCE's own file dialog";
+    ASSERT_EQ(showingWindows(), 0);
+
+    struct Case
+    {
+        const char* dialog;
+        std::function<void(TaskbarComponent&)> open;
+    };
+    const auto existing = userFolder().getChildFile("Keep.ondl");
+    ASSERT_TRUE(existing.replaceWithText("precious"));
+    const Case cases[] = {
+        {"Save Preset", [](TaskbarComponent& bar) { bar.onPresetSaveClicked(); }},
+        {"Load Preset", [](TaskbarComponent& bar) { bar.loadCustomPreset(); }},
+        {"Replace Preset",
+         [this](TaskbarComponent& bar) { bar.saveChosenFile(userFolder().getChildFile("Keep")); }},
+    };
+    for (const auto& c : cases)
+    {
+        // The whole window, as a host shows it.
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        pumpMessages(50);
+        auto& bar = dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor&>(*editor).getTaskbar();
+
+        c.open(bar);
+        EXPECT_TRUE(pumpMessagesUntil([&] { return findWindowNamed(c.dialog) != nullptr; })) << c.dialog;
+        editor.reset();
+        EXPECT_TRUE(pumpMessagesUntil([] { return showingWindows() == 0; })) << c.dialog;
+    }
     EXPECT_EQ(existing.loadFileAsString(), "precious");
 }

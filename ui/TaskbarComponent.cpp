@@ -227,37 +227,31 @@ void TaskbarComponent::handleMenuResult(int itemID)
     }
 }
 
-std::shared_ptr<juce::FileChooser> TaskbarComponent::createPresetChooser(const juce::String& title) const
+void TaskbarComponent::launchPresetChooser(const juce::String& title, int flags,
+                                           void (TaskbarComponent::*handleChosen)(const juce::File&))
 {
-    return std::make_shared<juce::FileChooser>(title, presetManager->presetFolder,
-                                               "*" + presetManager->fileExtension);
+    // Owned here, the dialog closes with the window; a dialog left open after its plug-in window
+    // would accept a save that nothing carries out.
+    chooser = std::make_unique<juce::FileChooser>(title, presetManager->presetFolder,
+                                                  "*" + presetManager->fileExtension);
+    chooser->launchAsync(flags, [this, handleChosen](const juce::FileChooser& finished)
+                         { (this->*handleChosen)(finished.getResult()); });
 }
 
 void TaskbarComponent::onPresetSaveClicked()
 {
-    auto chooser = createPresetChooser("Save Preset");
-    // The chooser lives in its own callback until the dialog closes; the taskbar may not.
     // Unlike a bare save dialog, this one asks before it lets the user replace an existing preset.
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                             juce::FileBrowserComponent::warnAboutOverwriting,
-                         [chooser, safeThis = juce::Component::SafePointer<TaskbarComponent>(this)](
-                             const juce::FileChooser& finished)
-                         {
-                             if (safeThis != nullptr)
-                                 safeThis->saveChosenFile(finished.getResult());
-                         });
+    launchPresetChooser("Save Preset",
+                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                            juce::FileBrowserComponent::warnAboutOverwriting,
+                        &TaskbarComponent::saveChosenFile);
 }
 
 void TaskbarComponent::loadCustomPreset()
 {
-    auto chooser = createPresetChooser("Load Preset");
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [chooser, safeThis = juce::Component::SafePointer<TaskbarComponent>(this)](
-                             const juce::FileChooser& finished)
-                         {
-                             if (safeThis != nullptr)
-                                 safeThis->loadChosenFile(finished.getResult());
-                         });
+    launchPresetChooser("Load Preset",
+                        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                        &TaskbarComponent::loadChosenFile);
 }
 
 void TaskbarComponent::saveChosenFile(const juce::File& chosen)
@@ -293,15 +287,16 @@ void TaskbarComponent::loadChosenFile(const juce::File& chosen)
 
 void TaskbarComponent::askBeforeReplacing(const juce::File& existingFile, std::function<void(bool)> answer)
 {
-    const auto options =
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::WarningIcon)
-            .withTitle("Replace Preset")
-            .withMessage("There is already a preset called \"" + existingFile.getFileNameWithoutExtension() +
-                         "\" in this folder.\n\nDo you want to replace it?")
-            .withButton("Replace")
-            .withButton("Cancel")
-            .withAssociatedComponent(this);
     // With two buttons the first one returns 1 and the last one 0.
-    juce::AlertWindow::showAsync(options, [answer = std::move(answer)](int result) { answer(result == 1); });
+    replaceQuestion.reset(getLookAndFeel().createAlertWindow(
+        "Replace Preset",
+        "There is already a preset called \"" + existingFile.getFileNameWithoutExtension() +
+            "\" in this folder.\n\nDo you want to replace it?",
+        "Replace", "Cancel", {}, juce::MessageBoxIconType::WarningIcon, 2, this));
+    // Owned here rather than by JUCE, so that it closes with the window; closed that way it answers
+    // 0, and the answer's own check drops it.
+    replaceQuestion->enterModalState(true,
+                                     juce::ModalCallbackFunction::create(
+                                         [answer = std::move(answer)](int result) { answer(result == 1); }),
+                                     false);
 }

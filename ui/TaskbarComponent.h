@@ -22,8 +22,8 @@ class TLOndrelUnderwaterEffectAudioProcessor;
     It owns the editor's PresetManager, so the current preset and the folder the dialogs open in
     live as long as the window. It follows the preset stored in the plug-in state, whoever changes
     it (a host restoring a state while the window is open, say). Menus and file dialogs are
-    asynchronous; a completion that arrives after the taskbar was deleted (the window closed
-    meanwhile) is dropped.
+    asynchronous; the taskbar owns its file dialog and its replace question, so both close with the
+    window, and a menu choice that arrives after the window closed is dropped.
 
     Everything here runs on the message thread.
 */
@@ -56,7 +56,8 @@ public:
     /** Asks whether an existing preset file may be replaced, and answers through the callback
         (true = replace). Saving asks only when the file the dialog returned gets the ".ondl"
         extension added and that file exists, a case the dialog's own overwrite warning cannot
-        see. By default an alert window with "Replace" and "Cancel" asks.
+        see. By default an alert window with "Replace" and "Cancel" asks; it closes unanswered
+        with the taskbar.
     */
     std::function<void(const juce::File& existingFile, std::function<void(bool replace)> answer)>
         confirmReplace;
@@ -106,13 +107,17 @@ private:
     void savePresetFile(const juce::File& chosen);
     void askBeforeReplacing(const juce::File& existingFile, std::function<void(bool)> answer);
     juce::PopupMenu createMenu();
-    std::shared_ptr<juce::FileChooser> createPresetChooser(const juce::String& title) const;
+    void launchPresetChooser(const juce::String& title, int flags,
+                             void (TaskbarComponent::*handleChosen)(const juce::File&));
 
     std::array<juce::Component*, 5> getControls() noexcept;
 
     // The processor's own state tree: listening to it follows the state through a host's restore.
     juce::ValueTree& state;
     std::unique_ptr<PresetManager> presetManager;
+    // The open file dialog and replace question, if any; they close when the taskbar goes.
+    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<juce::AlertWindow> replaceQuestion;
 
     juce::TextButton burgerButton, saveButton;
     juce::ComboBox presetBox;
