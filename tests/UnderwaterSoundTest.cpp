@@ -280,10 +280,12 @@ TEST(UnderwaterSound, RecirculatingStagesStayFiniteAtTheirExtremes)
 std::vector<float> renderBurst(TLOndrelUnderwaterEffectAudioProcessor& processor, double silentSeconds)
 {
     ProcessorDriver host(processor, kRate, kBlock);
+    // A second of noise, then silence until at least `silentSeconds` after that second: the caller
+    // reads up to there, so the render must not stop a fraction of a block short.
     const int burstBlocks = static_cast<int>(kRate) / kBlock;
-    const int silentBlocks = static_cast<int>(silentSeconds * kRate) / kBlock + 1;
+    const int totalBlocks = static_cast<int>(std::ceil((1.0 + silentSeconds) * kRate / kBlock));
     std::vector<float> left;
-    for (int b = 0; b < burstBlocks + silentBlocks; ++b)
+    for (int b = 0; b < totalBlocks; ++b)
     {
         const auto& block = host.processNoise(b < burstBlocks ? 0.5f : 0.0f);
         left.insert(left.end(), block.getReadPointer(0), block.getReadPointer(0) + kBlock);
