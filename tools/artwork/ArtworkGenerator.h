@@ -9,8 +9,9 @@
     shadow, all drawn from the control table and the shadow table.
 
     Each kind of picture has its own pixel scale (pixels per design unit), chosen so the set is
-    crisp in the default 1152-wide window while staying quick to decode: the soft shadows and glow
-    are small and stretched, the background matches the largest window.
+    crisp in the default 1152-wide window while staying quick to decode: the controls and the
+    porthole's light are drawn one pixel to one screen pixel there, the soft shadows and glow are
+    small and stretched, the background matches the largest window.
 
     The high-resolution set ("@2x" names) is drawn for the default window at two physical pixels per
     logical one, 2304 x 1294 pixels: the background and the controls at one pixel per screen pixel,
@@ -32,7 +33,7 @@ public:
         float background, control, logo;
     };
 
-    static constexpr Scales standardScales{1.0f, 0.6f, 0.3f};
+    static constexpr Scales standardScales{1.0f, 0.6f, 0.6f};
     static constexpr Scales highScales{1.2f, 1.2f, 1.0f};
     static constexpr float glowScale = 0.25f;
     static constexpr float shadowScale = 0.07f;
