@@ -37,8 +37,9 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProce
     getConstrainer()->setFixedAspectRatio(16.0f / 9.0f);
     setSize(defaultWidth, defaultHeight);
 
-    filmstripRenderer.copyImagesFrom(audioProcessor.filmstripRenderer);
-    lastFrameIndex.fill(-1);
+    images = SharedImageSet::acquire(FilmstripImageSet::findResourceFolder(
+                                         juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
+                                     FilmstripImageSet::Resolution::standard);
     initializeControls();
     startTimer(timerIntervalMs);
 }
@@ -77,7 +78,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::initializeControls()
 
     controlsInitialised = true;
     for (size_t control = 0; control < sliders.size(); ++control)
-        lastFrameIndex[control] = filmstripRenderer.frameIndex[control] = frameIndexFor(control);
+        frameIndex[control] = frameIndexFor(control);
 
     repaint();
     resized();
@@ -258,7 +259,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::paint(juce::Graphics& g)
     }
 
     refreshBackgroundCache();
-    layerCache.update(backgroundCache, filmstripRenderer);
+    layerCache.update(backgroundCache, *images, frameIndex);
     layerCache.draw(g, glowLevel);
 }
 
@@ -271,7 +272,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::refreshBackgroundCache()
         return;
 
     backgroundCache = juce::Image(juce::Image::ARGB, width, height, true);
-    const auto& base = filmstripRenderer.baseImage;
+    const auto& base = images->baseImage;
     if (base.isValid())
     {
         juce::Graphics g(backgroundCache);
@@ -297,9 +298,9 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::updateFrames()
     for (size_t control = 0; control < sliders.size(); ++control)
     {
         const auto frame = frameIndexFor(control);
-        if (frame != lastFrameIndex[control])
+        if (frame != frameIndex[control])
         {
-            lastFrameIndex[control] = filmstripRenderer.frameIndex[control] = frame;
+            frameIndex[control] = frame;
             anyChanged = true;
         }
     }
@@ -331,6 +332,14 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::updateGlow()
     }
 }
 
+void TLOndrelUnderwaterEffectAudioProcessorEditor::setImages(SharedImageSet::Handle newImages)
+{
+    images = std::move(newImages);
+    backgroundDirty = true;
+    layerCache.invalidate();
+    repaint();
+}
+
 void TLOndrelUnderwaterEffectAudioProcessorEditor::setGlowLevel(float level)
 {
     glowLevel = juce::jlimit(0.0f, 1.0f, level);
@@ -345,6 +354,6 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::sliderValueChanged(juce::Slid
         return;
 
     const auto control = (size_t)std::distance(sliders.begin(), found);
-    lastFrameIndex[control] = filmstripRenderer.frameIndex[control] = frameIndexFor(control);
+    frameIndex[control] = frameIndexFor(control);
     repaint(EditorLayerCache::getControlArea((int)control, DesignSpace(getWidth(), getHeight())));
 }

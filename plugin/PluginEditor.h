@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EditorLayerCache.h"
-#include "FilmstripRenderer.h"
 #include "MidiLearnOverlay.h"
 #include "PluginProcessor.h"
+#include "SharedImageSet.h"
 #include "TaskbarComponent.h"
 #include "TransparentHorizontalSliderLAF.h"
 #include "TransparentSliderLAF.h"
@@ -66,10 +66,13 @@ public:
     juce::Label& getValueLabel(int control) { return valueLabels[(size_t)control]; }
 
     /** The frame each control shows, 0..127. */
-    const std::array<int, FilmstripRenderer::numControls>& getFrameIndices() const noexcept
-    {
-        return filmstripRenderer.frameIndex;
-    }
+    const EditorLayerCache::Frames& getFrameIndices() const noexcept { return frameIndex; }
+
+    /** The pictures the window shows. */
+    const FilmstripImageSet& getImages() const noexcept { return *images; }
+
+    /** Shows `newImages` from the next paint on, in place of the installed pictures it acquired. */
+    void setImages(SharedImageSet::Handle newImages);
 
     /** The preset taskbar laid over the top of the picture. */
     TaskbarComponent& getTaskbar() noexcept { return taskbar; }
@@ -92,13 +95,14 @@ private:
     TLOndrelUnderwaterEffectAudioProcessor& audioProcessor;
     bool controlsInitialised = false;
     TaskbarComponent taskbar;
-    FilmstripRenderer filmstripRenderer;
-    std::array<juce::Slider, FilmstripRenderer::numControls> sliders;
+    // Shared with every other window of the process; decoded when the first of them opened.
+    SharedImageSet::Handle images;
+    EditorLayerCache::Frames frameIndex{};
+    std::array<juce::Slider, FilmstripImageSet::numControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>,
-               FilmstripRenderer::numControls>
+               FilmstripImageSet::numControls>
         sliderAttachments;
-    std::array<int, FilmstripRenderer::numControls> lastFrameIndex;
-    std::array<juce::Label, FilmstripRenderer::numControls> valueLabels;
+    std::array<juce::Label, FilmstripImageSet::numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
     std::unique_ptr<TransparentHorizontalSliderLAF> linearLookAndFeel;

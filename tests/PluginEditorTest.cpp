@@ -1,3 +1,4 @@
+#include "ArtworkTestSupport.h"
 #include "DesignSpace.h"
 #include "EditorLayerCache.h"
 #include "ParameterIDs.h"
@@ -13,7 +14,8 @@
 namespace
 {
 /** The window painted the plain way, layer after layer, without any cache. */
-juce::Image paintLayerByLayer(const FilmstripRenderer& images, int width, int height, float glowLevel)
+juce::Image paintLayerByLayer(const FilmstripImageSet& images, const EditorLayerCache::Frames& frames,
+                              int width, int height, float glowLevel)
 {
     const DesignSpace space(width, height);
     juce::Image canvas(juce::Image::ARGB, width, height, true);
@@ -27,11 +29,11 @@ juce::Image paintLayerByLayer(const FilmstripRenderer& images, int width, int he
                                                     (float)height / (float)images.baseImage.getHeight()));
     g.drawImageAt(background, 0, 0);
 
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
-        FilmstripRenderer::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
-                                 images.frameIndex[(size_t)shadow.control], space.map(shadow.bounds));
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
+        FilmstripImageSet::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
+                                 frames[(size_t)shadow.control], space.map(shadow.bounds));
     for (size_t control = 0; control < getSliderSpecs().size(); ++control)
-        FilmstripRenderer::drawQ(g, images.strips[control].data(), images.frameIndex[control],
+        FilmstripImageSet::drawQ(g, images.strips[control].data(), frames[control],
                                  space.map(getSliderSpecs()[control].bounds));
 
     const auto glowArea = space.map(kGlowDesignBounds);
@@ -89,8 +91,9 @@ class EditorTest : public ::testing::Test
 protected:
     EditorTest()
     {
-        SyntheticImages{}.fill(processor.filmstripRenderer);
+        builtImages(); // held for the whole process: the editors below share it instead of decoding
         editor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessorEditor>(processor, processor.apvts);
+        editor->setImages(SyntheticImages{}.shared());
         editor->setVisible(true);
     }
 
@@ -119,10 +122,8 @@ protected:
     /** The picture the editor should show now, painted without its caches. */
     juce::Image expectedPicture()
     {
-        FilmstripRenderer images;
-        images.copyImagesFrom(processor.filmstripRenderer);
-        images.frameIndex = editor->getFrameIndices();
-        return paintLayerByLayer(images, editor->getWidth(), editor->getHeight(), editor->getGlowLevel());
+        return paintLayerByLayer(editor->getImages(), editor->getFrameIndices(), editor->getWidth(),
+                                 editor->getHeight(), editor->getGlowLevel());
     }
 
     void setNormalised(const juce::String& id, float value)

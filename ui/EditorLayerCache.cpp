@@ -27,9 +27,9 @@ juce::Rectangle<int> visibleBounds(const juce::Image& image)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-const FilmstripRenderer::ShadowStripSpec* findShadow(int control)
+const FilmstripImageSet::ShadowStripSpec* findShadow(int control)
 {
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
         if (shadow.control == control)
             return &shadow;
     return nullptr;
@@ -44,7 +44,7 @@ juce::Rectangle<int> EditorLayerCache::getControlArea(int control, const DesignS
     return area;
 }
 
-void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripRenderer& renderer,
+void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripImageSet& images, const Frames& frames,
                                    const DesignSpace& space)
 {
     const auto clip = g.getClipBounds();
@@ -53,18 +53,19 @@ void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripRenderer& r
     {
         const auto area = space.map(design);
         if (DesignSpace::roundEach(area).intersects(clip))
-            FilmstripRenderer::drawQ(g, quarters, renderer.frameIndex[(size_t)control], area);
+            FilmstripImageSet::drawQ(g, quarters, frames[(size_t)control], area);
     };
 
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
-        drawIfTouched(renderer.shadowStrips[(size_t)shadow.control].data(), shadow.control, shadow.bounds);
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
+        drawIfTouched(images.shadowStrips[(size_t)shadow.control].data(), shadow.control, shadow.bounds);
 
     const auto& entries = getSliderSpecs();
-    for (int control = 0; control < FilmstripRenderer::numControls; ++control)
-        drawIfTouched(renderer.strips[(size_t)control].data(), control, entries[(size_t)control].bounds);
+    for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+        drawIfTouched(images.strips[(size_t)control].data(), control, entries[(size_t)control].bounds);
 }
 
-void EditorLayerCache::update(const juce::Image& background, const FilmstripRenderer& renderer)
+void EditorLayerCache::update(const juce::Image& background, const FilmstripImageSet& images,
+                              const Frames& frames)
 {
     if (background.isNull())
         return;
@@ -75,7 +76,7 @@ void EditorLayerCache::update(const juce::Image& background, const FilmstripRend
     if (!compositeIsValid || background != compositedBackground)
     {
         compositeImage = juce::Image(juce::Image::RGB, window.getWidth(), window.getHeight(), false);
-        composite(window, background, renderer);
+        composite(window, background, images, frames);
         compositedBackground = background;
         compositeIsValid = true;
         frameIsComposite = false;
@@ -83,19 +84,19 @@ void EditorLayerCache::update(const juce::Image& background, const FilmstripRend
     else
     {
         juce::RectangleList<int> stale;
-        for (int control = 0; control < FilmstripRenderer::numControls; ++control)
-            if (compositedFrames[(size_t)control] != renderer.frameIndex[(size_t)control])
+        for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+            if (compositedFrames[(size_t)control] != frames[(size_t)control])
                 stale.add(getControlArea(control, space));
         if (!stale.isEmpty())
         {
-            composite(stale, background, renderer);
+            composite(stale, background, images, frames);
             frameIsComposite = false;
         }
     }
-    compositedFrames = renderer.frameIndex;
+    compositedFrames = frames;
 
-    if (glowSource != renderer.glowImage || glowWindow != window)
-        scaleGlow(renderer.glowImage, space, window);
+    if (glowSource != images.glowImage || glowWindow != window)
+        scaleGlow(images.glowImage, space, window);
 }
 
 void EditorLayerCache::draw(juce::Graphics& g, float glowLevel)
@@ -146,13 +147,13 @@ void EditorLayerCache::blendGlow(float opacity)
 }
 
 void EditorLayerCache::composite(const juce::RectangleList<int>& area, const juce::Image& background,
-                                 const FilmstripRenderer& renderer)
+                                 const FilmstripImageSet& images, const Frames& frames)
 {
     juce::Graphics g(compositeImage);
     g.reduceClipRegion(area);
     g.fillAll(juce::Colours::black);
     g.drawImageAt(background, 0, 0);
-    paintFrames(g, renderer, DesignSpace(compositeImage.getWidth(), compositeImage.getHeight()));
+    paintFrames(g, images, frames, DesignSpace(compositeImage.getWidth(), compositeImage.getHeight()));
 }
 
 void EditorLayerCache::scaleGlow(const juce::Image& source, const DesignSpace& space,

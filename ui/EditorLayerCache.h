@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignSpace.h"
-#include "FilmstripRenderer.h"
+#include "FilmstripImageSet.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -21,10 +21,13 @@
 class EditorLayerCache
 {
 public:
+    /** The frame each control shows, in control table order. */
+    using Frames = std::array<int, FilmstripImageSet::numControls>;
+
     /** Brings the layers up to date for a window the size of `background`, which is the background
         already scaled to the window: everything after invalidate() or a change of size or images,
         otherwise the areas of the controls whose frame differs from the one last composited. */
-    void update(const juce::Image& background, const FilmstripRenderer& renderer);
+    void update(const juce::Image& background, const FilmstripImageSet& images, const Frames& frames);
 
     /** Makes the next update() composite everything again. */
     void invalidate() noexcept { compositeIsValid = false; }
@@ -37,17 +40,18 @@ public:
     static juce::Rectangle<int> getControlArea(int control, const DesignSpace& space);
 
     /** Draws the shadows and then the control frames that touch the clip region of `g`. */
-    static void paintFrames(juce::Graphics& g, const FilmstripRenderer& renderer, const DesignSpace& space);
+    static void paintFrames(juce::Graphics& g, const FilmstripImageSet& images, const Frames& frames,
+                            const DesignSpace& space);
 
 private:
     void composite(const juce::RectangleList<int>& area, const juce::Image& background,
-                   const FilmstripRenderer& renderer);
+                   const FilmstripImageSet& images, const Frames& frames);
     void scaleGlow(const juce::Image& source, const DesignSpace& space, const juce::Rectangle<int>& window);
     void blendGlow(float opacity);
 
     juce::Image compositeImage;
     bool compositeIsValid = false;
-    std::array<int, FilmstripRenderer::numControls> compositedFrames{};
+    Frames compositedFrames{};
     juce::Image compositedBackground;
 
     juce::Image glow;
