@@ -5,7 +5,6 @@
 #include "MidiLearnOverlay.h"
 #include "PluginProcessor.h"
 #include "TaskbarComponent.h"
-#include "TransparentHorizontalSliderLAF.h"
 #include "TransparentSliderLAF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,6 +21,10 @@
     filmstrip frame, and a glow whose opacity follows the output level. The 19 sliders draw nothing;
     above them lie the value labels (double-click to type a value) and the preset taskbar.
 
+    The painted layers are kept in the screen's own pixels (see EditorLayerCache). While the window
+    is being resized they are stretched from the last size, and built afresh once the size has not
+    changed for resizeSettleMs.
+
     A 33 ms timer follows the controls' frames, rewrites the value labels and moves the glow; it
     stops causing repaints once nothing changes.
 */
@@ -37,9 +40,7 @@ public:
     static constexpr int defaultWidth = 1152;
     static constexpr int defaultHeight = 647;
     static constexpr int timerIntervalMs = 33;
-
-    /** Builds the sliders, attachments, labels and the taskbar's hooks; later calls do nothing. */
-    void initializeControls();
+    static constexpr juce::uint32 resizeSettleMs = 200;
 
     /** Opens the MIDI learn overlay over the whole window. */
     void startMidiLearn();
@@ -47,7 +48,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    /** One refresh: the controls' frames, the value labels and the glow. Called by the timer. */
+    /** One refresh: the controls' frames, the value labels, the glow, and the finely drawn layers
+        once a resize has settled. Called by the timer. */
     void timerCallback() override;
 
     void sliderValueChanged(juce::Slider* slider) override;
@@ -66,10 +68,7 @@ public:
     juce::Label& getValueLabel(int control) { return valueLabels[(size_t)control]; }
 
     /** The frame each control shows, 0..127. */
-    const std::array<int, FilmstripRenderer::numControls>& getFrameIndices() const noexcept
-    {
-        return filmstripRenderer.frameIndex;
-    }
+    const EditorLayerCache::Frames& getFrameIndices() const noexcept { return frames; }
 
     /** The preset taskbar laid over the top of the picture. */
     TaskbarComponent& getTaskbar() noexcept { return taskbar; }
@@ -86,27 +85,25 @@ private:
     void updateFrames();
     void updateValueLabels();
     void updateGlow();
-    void refreshBackgroundCache();
+    bool isResizing() const noexcept;
+    void settleLayers();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     TLOndrelUnderwaterEffectAudioProcessor& audioProcessor;
-    bool controlsInitialised = false;
-    TaskbarComponent taskbar;
-    FilmstripRenderer filmstripRenderer;
-    std::array<juce::Slider, FilmstripRenderer::numControls> sliders;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>,
-               FilmstripRenderer::numControls>
-        sliderAttachments;
-    std::array<int, FilmstripRenderer::numControls> lastFrameIndex;
-    std::array<juce::Label, FilmstripRenderer::numControls> valueLabels;
-    std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
-    std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
-    std::unique_ptr<TransparentHorizontalSliderLAF> linearLookAndFeel;
+    // Declared before the sliders, so it outlives every slider that draws with it.
+    TransparentSliderLAF sliderLookAndFeel;
     juce::Font labelFont;
-    juce::Image backgroundCache;
-    bool backgroundDirty = true;
+    TaskbarComponent taskbar;
+    FilmstripRenderer images;
+    std::array<juce::Slider, kNumControls> sliders;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, kNumControls>
+        sliderAttachments;
+    std::array<juce::Label, kNumControls> valueLabels;
+    EditorLayerCache::Frames frames{};
+    std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     float glowLevel = 0.0f;
     EditorLayerCache layerCache;
+    juce::uint32 resizedAtMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TLOndrelUnderwaterEffectAudioProcessorEditor)
 };

@@ -12,26 +12,27 @@
 
 namespace
 {
-/** The window painted the plain way, layer after layer, without any cache. */
-juce::Image paintLayerByLayer(const FilmstripRenderer& images, int width, int height, float glowLevel)
+/** The window painted the plain way, layer after layer, without any cache, at `scale` physical
+    pixels per window pixel. */
+juce::Image paintLayerByLayer(const FilmstripRenderer& images, const EditorLayerCache::Frames& frames,
+                              int width, int height, float glowLevel, float scale)
 {
     const DesignSpace space(width, height);
-    juce::Image canvas(juce::Image::ARGB, width, height, true);
+    juce::Image canvas(juce::Image::ARGB, juce::roundToInt((float)width * scale),
+                       juce::roundToInt((float)height * scale), true);
     juce::Graphics g(canvas);
+    g.addTransform(juce::AffineTransform::scale(scale));
     g.fillAll(juce::Colours::black);
 
-    juce::Image background(juce::Image::ARGB, width, height, true);
-    juce::Graphics(background)
-        .drawImageTransformed(images.baseImage, juce::AffineTransform::scale(
-                                                    (float)width / (float)images.baseImage.getWidth(),
-                                                    (float)height / (float)images.baseImage.getHeight()));
-    g.drawImageAt(background, 0, 0);
+    g.drawImageTransformed(images.baseImage,
+                           juce::AffineTransform::scale((float)width / (float)images.baseImage.getWidth(),
+                                                        (float)height / (float)images.baseImage.getHeight()));
 
     for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
         FilmstripRenderer::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
-                                 images.frameIndex[(size_t)shadow.control], space.map(shadow.bounds));
+                                 frames[(size_t)shadow.control], space.map(shadow.bounds));
     for (size_t control = 0; control < getSliderSpecs().size(); ++control)
-        FilmstripRenderer::drawQ(g, images.strips[control].data(), images.frameIndex[control],
+        FilmstripRenderer::drawQ(g, images.strips[control].data(), frames[control],
                                  space.map(getSliderSpecs()[control].bounds));
 
     const auto glowArea = space.map(kGlowDesignBounds);
@@ -108,21 +109,28 @@ protected:
         return *recorder;
     }
 
-    juce::Image paintEditor()
+    /** The editor's own paint, without its children, at `scale` physical pixels per window pixel. */
+    juce::Image paintEditor(float scale = 1.0f)
     {
-        juce::Image canvas(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Image canvas(juce::Image::ARGB, juce::roundToInt((float)editor->getWidth() * scale),
+                           juce::roundToInt((float)editor->getHeight() * scale), true);
         juce::Graphics g(canvas);
+        g.addTransform(juce::AffineTransform::scale(scale));
         editor->paint(g);
         return canvas;
     }
 
     /** The picture the editor should show now, painted without its caches. */
-    juce::Image expectedPicture()
+    juce::Image expectedPicture(float scale = 1.0f)
     {
-        FilmstripRenderer images;
-        images.copyImagesFrom(processor.filmstripRenderer);
-        images.frameIndex = editor->getFrameIndices();
-        return paintLayerByLayer(images, editor->getWidth(), editor->getHeight(), editor->getGlowLevel());
+        return paintLayerByLayer(processor.filmstripRenderer, editor->getFrameIndices(), editor->getWidth(),
+                                 editor->getHeight(), editor->getGlowLevel(), scale);
+    }
+
+    /** Waits until a resize counts as finished, so that the next paint builds the layers afresh. */
+    static void letTheSizeSettle()
+    {
+        juce::Thread::sleep((int)TLOndrelUnderwaterEffectAudioProcessorEditor::resizeSettleMs + 20);
     }
 
     void setNormalised(const juce::String& id, float value)
@@ -230,16 +238,59 @@ TEST_F(EditorTest, AutomationRepaintsOnlyTheMovedControl)
     EXPECT_EQ(editor->getValueLabel(wet).getText(), "90.0 %");
 }
 
-TEST_F(EditorTest, CachedPaintingShowsWhatTheLayersDraw)
+// At 2 physical pixels per window pixel, as on a HiDPI screen, the layers are built at that
+// resolution and must still be exactly what a plain paint at that scale gives.
+TEST_F(EditorTest, CachedPaintingShowsWhatTheLayersDrawAtEachScale)
 {
-    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+    for (const auto scale : {1.0f, 2.0f})
+    {
+        editor->setSize(1152, 647);
+        letTheSizeSettle();
+        setNormalised(wetID, 0.35f);
+        setNormalised(mixID, 1.0f);
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
 
-    setNormalised(wetID, 0.9f); // recomposites only the wet control's area
-    setNormalised(mixID, 0.2f);
-    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+        setNormalised(wetID, 0.9f); // recomposites only the wet control's area
+        setNormalised(mixID, 0.2f);
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
 
-    editor->setSize(768, 432); // rebuilds every cache at the new size
-    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+        editor->setGlowLevel(0.7f);
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
+        editor->setGlowLevel(0.0f);
+
+        editor->setSize(768, 432); // rebuilds every layer at the new size once the size has settled
+        letTheSizeSettle();
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
+    }
+}
+
+// While the corner is dragged the layers are stretched from an earlier size; once the size has
+// settled, the window must look exactly as one opened at the final size.
+TEST_F(EditorTest, AResizeSequenceEndsAsIfOpenedAtTheFinalSize)
+{
+    const auto paintAll = [](juce::Component& window)
+    {
+        juce::Image canvas(juce::Image::RGB, window.getWidth(), window.getHeight(), true);
+        juce::Graphics g(canvas);
+        window.paintEntireComponent(g, false);
+        return canvas;
+    };
+
+    editor->setGlowLevel(0.5f);
+    paintAll(*editor);
+    for (const auto width : {1200, 1333, 1500, 1777, 1920})
+    {
+        editor->setSize(width, juce::roundToInt((float)width * 9.0f / 16.0f));
+        paintAll(*editor);
+    }
+    letTheSizeSettle();
+    editor->timerCallback(); // notices the settled size
+    const auto resized = paintAll(*editor);
+
+    TLOndrelUnderwaterEffectAudioProcessorEditor opened(processor, processor.apvts);
+    opened.setSize(editor->getWidth(), editor->getHeight());
+    opened.setGlowLevel(editor->getGlowLevel()); // the tick has moved it on toward the silent output
+    EXPECT_EQ(largestChannelDifference(resized, paintAll(opened)), 0);
 }
 
 TEST_F(EditorTest, GlowFollowsTheOutputAndSettlesWithoutRepainting)
