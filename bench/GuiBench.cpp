@@ -1,16 +1,16 @@
-// ondrel_gui_bench: what the window costs. Loading the pictures with the first plug-in instance and
-// with every further one, their decoded memory and their size on disk, the repaint the glow causes
-// about 30 times a second while audio plays, and opening the window. Times are milliseconds of CPU
-// time of the message thread, with JUCE's software renderer; repeated ones give the fastest of
+// ondrel_gui_bench: what the window costs. Creating plug-in instances (which decode no picture),
+// opening the first window (which decodes the pictures) and later ones, the pictures' decoded memory
+// and size on disk at each resolution, the repaint the glow causes about 30 times a second while
+// audio plays, and opening the window. Times are milliseconds of CPU time of the message thread,
+// with JUCE's software renderer, except where a row says "wall": repeated ones give the fastest of
 // several runs, since other work on a shared machine only ever slows a run down.
 //
 // usage: ondrel_gui_bench
 
 #include "BenchSupport.h"
-#include "FilmstripRenderer.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "SyntheticImages.h"
+#include "SharedImageSet.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -25,9 +25,18 @@ constexpr int kFurtherInstances = 20;
 constexpr int kPaintRuns = 60;
 constexpr int kOpenRuns = 15;
 
+using Editor = TLOndrelUnderwaterEffectAudioProcessorEditor;
+using Processor = TLOndrelUnderwaterEffectAudioProcessor;
+using Resolution = FilmstripImageSet::Resolution;
+
 double nowMs()
 {
     return bench::threadCpuSeconds() * 1000.0;
+}
+
+double wallMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
 }
 
 template <typename Work>
@@ -43,16 +52,33 @@ double fastestMs(int runs, Work&& work)
     return fastest;
 }
 
+void printValue(const std::string& what, double value, const std::string& unit)
+{
+    std::cout << std::left << std::setw(48) << what << std::right << std::setw(9) << std::fixed
+              << std::setprecision(2) << value << " " << std::left << std::setw(3) << unit;
+}
+
+void printFigure(const std::string& what, double value, const std::string& unit)
+{
+    printValue(what, value, unit);
+    std::cout << "\n";
+}
+
 void printRow(const std::string& what, double value, const std::string& unit, double target)
 {
-    std::cout << std::left << std::setw(44) << what << std::right << std::setw(9) << std::fixed
-              << std::setprecision(2) << value << " " << std::left << std::setw(3) << unit
-              << "  target <= " << std::setprecision(0) << target << " " << unit
+    printValue(what, value, unit);
+    std::cout << "  target <= " << std::setprecision(0) << target << " " << unit
               << (value <= target ? "" : "   MISSED") << "\n";
 }
 
+juce::File resourceFolder()
+{
+    return FilmstripImageSet::findResourceFolder(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+}
+
 /** Bytes of decoded pixels, counting pictures shared between images once. */
-double decodedMegabytes(const FilmstripRenderer& images)
+double decodedMegabytes(const FilmstripImageSet& images)
 {
     std::set<juce::ImagePixelData*> counted;
     double bytes = 0.0;
@@ -66,8 +92,8 @@ double decodedMegabytes(const FilmstripRenderer& images)
     };
     add(images.baseImage);
     add(images.glowImage);
-    for (int control = 0; control < FilmstripRenderer::numControls; ++control)
-        for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
+    for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+        for (int q = 0; q < FilmstripImageSet::numQuarters; ++q)
         {
             add(images.strips[(size_t)control][(size_t)q]);
             add(images.shadowStrips[(size_t)control][(size_t)q]);
@@ -75,18 +101,75 @@ double decodedMegabytes(const FilmstripRenderer& images)
     return bytes / (1024.0 * 1024.0);
 }
 
-double pngMegabytes(const juce::File& folder)
+double pngMegabytes(const juce::File& folder, const juce::String& pattern)
 {
     double bytes = 0.0;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*.png"))
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, pattern))
         bytes += (double)entry.getFileSize();
     return bytes / (1024.0 * 1024.0);
 }
 
-/** The repaint a glow step causes: the whole window, its labels and taskbar included. */
-double glowTickMs(TLOndrelUnderwaterEffectAudioProcessor& processor, int width, int height)
+void paintOnce(Editor& editor)
 {
-    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    juce::Image window(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    juce::Graphics g(window);
+    editor.paintEntireComponent(g, false);
+}
+
+/** Creating instances, as a host's scan or a session load does: no picture may be decoded. */
+void printInstanceRows(std::vector<std::unique_ptr<Processor>>& instances)
+{
+    const auto firstStart = nowMs();
+    instances.push_back(std::make_unique<Processor>());
+    printRow("first plug-in instance", nowMs() - firstStart, "ms", 10);
+
+    const auto furtherStart = nowMs();
+    for (int i = 0; i < kFurtherInstances; ++i)
+        instances.push_back(std::make_unique<Processor>());
+    printRow("each further instance (of " + std::to_string(kFurtherInstances) + ")",
+             (nowMs() - furtherStart) / kFurtherInstances, "ms", 10);
+}
+
+/** The first window of the process decodes the pictures on up to four threads, so its cost is
+    given as wall time; a later window shares them. */
+void printOpeningRows(Processor& processor)
+{
+    const auto start = wallMs();
+    Editor first(processor, processor.apvts);
+    paintOnce(first);
+    printRow("first window, with its pictures (wall)", wallMs() - start, "ms", 200);
+
+    printRow("later window (construct, first paint)",
+             fastestMs(kOpenRuns,
+                       [&]
+                       {
+                           Editor later(processor, processor.apvts);
+                           paintOnce(later);
+                       }),
+             "ms", 50);
+}
+
+/** Decoded memory and disk size of each resolution's pictures. */
+void printPictureRows()
+{
+    const auto folder = resourceFolder();
+    const auto standard = SharedImageSet::acquire(folder, Resolution::standard);
+    printRow("decoded standard pictures per process", decodedMegabytes(*standard), "MB", 128);
+
+    const auto start = wallMs();
+    const auto high = SharedImageSet::acquire(folder, Resolution::high);
+    printFigure("decoding the high-resolution pictures (wall)", wallMs() - start, "ms");
+    printRow("decoded high-resolution pictures per process", decodedMegabytes(*high), "MB", 256);
+
+    printRow("PNG files per bundle, standard",
+             pngMegabytes(folder, "*.png") - pngMegabytes(folder, "*@2x.png"), "MB", 24);
+    printRow("PNG files per bundle, high resolution", pngMegabytes(folder, "*@2x.png"), "MB", 48);
+}
+
+/** The repaint a glow step causes: the whole window, its labels and taskbar included. */
+double glowTickMs(Processor& processor, int width, int height)
+{
+    Editor editor(processor, processor.apvts);
     editor.setSize(width, height);
     juce::Image window(juce::Image::RGB, width, height, false);
     juce::Graphics g(window);
@@ -101,54 +184,21 @@ double glowTickMs(TLOndrelUnderwaterEffectAudioProcessor& processor, int width, 
                          editor.paintEntireComponent(g, false);
                      });
 }
-
-double openEditorMs(TLOndrelUnderwaterEffectAudioProcessor& processor)
-{
-    return fastestMs(kOpenRuns,
-                     [&]
-                     {
-                         TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
-                         juce::Image window(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
-                         juce::Graphics g(window);
-                         editor.paintEntireComponent(g, false);
-                     });
-}
 } // namespace
 
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    std::cout << "Pictures: " << resourceFolder().getFullPathName() << "\n\n";
 
-    const auto firstStart = nowMs();
-    auto first = std::make_unique<TLOndrelUnderwaterEffectAudioProcessor>();
-    const auto firstMs = nowMs() - firstStart;
+    std::vector<std::unique_ptr<Processor>> instances;
+    printInstanceRows(instances);
+    printOpeningRows(*instances.front());
+    printPictureRows();
 
-    std::vector<std::unique_ptr<TLOndrelUnderwaterEffectAudioProcessor>> further;
-    const auto furtherStart = nowMs();
-    for (int i = 0; i < kFurtherInstances; ++i)
-        further.push_back(std::make_unique<TLOndrelUnderwaterEffectAudioProcessor>());
-    const auto furtherMs = (nowMs() - furtherStart) / kFurtherInstances;
-
-    const auto resources = FilmstripRenderer::findResourceFolder(
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile));
-    const auto hasArtwork = first->filmstripRenderer.baseImage.isValid();
-    std::cout << "Pictures: "
-              << (hasArtwork ? resources.getFullPathName()
-                             : "none found in " + resources.getFullPathName() +
-                                   "; timing synthetic ones of the artwork's sizes")
-              << "\n\n";
-
-    printRow("first plug-in instance, with its pictures", firstMs, "ms", 150);
-    printRow("each further instance (of " + std::to_string(kFurtherInstances) + ")", furtherMs, "ms", 5);
-
-    if (!hasArtwork)
-        SyntheticImages::realistic().fill(first->filmstripRenderer);
-    printRow("decoded pictures per process", decodedMegabytes(first->filmstripRenderer), "MB", 128);
-    if (hasArtwork)
-        printRow("PNG files per bundle", pngMegabytes(resources), "MB", 12);
-
-    printRow("glow tick, whole window 1152 x 647", glowTickMs(*first, 1152, 647), "ms", 4);
-    printRow("glow tick, whole window 1920 x 1079", glowTickMs(*first, 1920, 1079), "ms", 10);
-    printRow("opening the window (construct, first paint)", openEditorMs(*first), "ms", 50);
+    // Keeps the pictures decoded for the windows the rows below open.
+    const auto held = SharedImageSet::acquire(resourceFolder(), Resolution::standard);
+    printRow("glow tick, whole window 1152 x 647", glowTickMs(*instances.front(), 1152, 647), "ms", 4);
+    printRow("glow tick, whole window 1920 x 1079", glowTickMs(*instances.front(), 1920, 1079), "ms", 10);
     return 0;
 }

@@ -33,8 +33,6 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProce
     : AudioProcessorEditor(processor), valueTreeState(parameters), audioProcessor(processor),
       labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(processor, parameters)
 {
-    images.copyImagesFrom(audioProcessor.filmstripRenderer);
-
     // Every child exists before the first layout pass, so that pass places them all.
     for (size_t control = 0; control < sliders.size(); ++control)
     {
@@ -224,14 +222,38 @@ bool TLOndrelUnderwaterEffectAudioProcessorEditor::isResizing() const noexcept
     return juce::Time::getMillisecondCounter() - resizedAtMs < resizeSettleMs;
 }
 
+void TLOndrelUnderwaterEffectAudioProcessorEditor::acquireImagesFor(float physicalScale)
+{
+    const auto wanted = FilmstripImageSet::resolutionFor(physicalScale);
+    if (!imagesFollowScale || (images != nullptr && wanted == imageResolution))
+        return;
+
+    images = SharedImageSet::acquire(FilmstripImageSet::findResourceFolder(
+                                         juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
+                                     wanted);
+    imageResolution = wanted;
+    layerCache.invalidate();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::setImages(SharedImageSet::Handle newImages)
+{
+    images = std::move(newImages);
+    imagesFollowScale = false;
+    layerCache.invalidate();
+    repaint();
+}
+
 void TLOndrelUnderwaterEffectAudioProcessorEditor::paint(juce::Graphics& g)
 {
     const EditorLayerCache::Layout window{getWidth(), getHeight(),
                                           g.getInternalContext().getPhysicalPixelScaleFactor()};
+    acquireImagesFor(window.scale);
     // Building every layer at each step of a drag would make the corner lag behind the mouse: until
     // the size settles, the layers of the last settled size are stretched instead.
-    const auto stretch = isResizing() && layerCache.hasValidLayers();
-    layerCache.update(images, frames, stretch ? layerCache.getLayout() : window);
+    // A new scale (another screen) is built at once: nothing of the old one would look right.
+    const auto stretch =
+        isResizing() && layerCache.hasValidLayers() && layerCache.getLayout().scale == window.scale;
+    layerCache.update(*images, frames, stretch ? layerCache.getLayout() : window);
     layerCache.draw(g, window, glowLevel);
 }
 

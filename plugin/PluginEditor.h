@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EditorLayerCache.h"
-#include "FilmstripRenderer.h"
 #include "MidiLearnOverlay.h"
 #include "PluginProcessor.h"
+#include "SharedImageSet.h"
 #include "TaskbarComponent.h"
 #include "TransparentSliderLAF.h"
 
@@ -21,9 +21,10 @@
     filmstrip frame, and a glow whose opacity follows the output level. The 19 sliders draw nothing;
     above them lie the value labels (double-click to type a value) and the preset taskbar.
 
-    The painted layers are kept in the screen's own pixels (see EditorLayerCache). While the window
-    is being resized they are stretched from the last size, and built afresh once the size has not
-    changed for resizeSettleMs.
+    The painted layers are kept in the screen's own pixels (see EditorLayerCache), from the
+    high-resolution pictures where the screen has more than about 1.4 physical pixels per window
+    pixel. While the window is being resized they are stretched from the last size, and built afresh
+    once the size has not changed for resizeSettleMs.
 
     A 33 ms timer follows the controls' frames, rewrites the value labels and moves the glow; it
     stops causing repaints once nothing changes.
@@ -70,6 +71,13 @@ public:
     /** The frame each control shows, 0..127. */
     const EditorLayerCache::Frames& getFrameIndices() const noexcept { return frames; }
 
+    /** The pictures the window shows: acquired by the first paint, at the resolution its scale needs,
+        unless setImages() gave others. */
+    const FilmstripImageSet& getImages() const noexcept { return *images; }
+
+    /** Shows `newImages` from the next paint on, at every scale, in place of the installed pictures. */
+    void setImages(SharedImageSet::Handle newImages);
+
     /** The preset taskbar laid over the top of the picture. */
     TaskbarComponent& getTaskbar() noexcept { return taskbar; }
 
@@ -85,6 +93,7 @@ private:
     void updateFrames();
     void updateValueLabels();
     void updateGlow();
+    void acquireImagesFor(float physicalScale);
     bool isResizing() const noexcept;
     void settleLayers();
 
@@ -94,7 +103,10 @@ private:
     TransparentSliderLAF sliderLookAndFeel;
     juce::Font labelFont;
     TaskbarComponent taskbar;
-    FilmstripRenderer images;
+    // Shared with every other window of the process; none is decoded before a window first paints.
+    SharedImageSet::Handle images;
+    FilmstripImageSet::Resolution imageResolution = FilmstripImageSet::Resolution::standard;
+    bool imagesFollowScale = true; // false once setImages() chose the pictures
     std::array<juce::Slider, kNumControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, kNumControls>
         sliderAttachments;

@@ -63,10 +63,6 @@ TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
 {
     for (const auto* id : kAllParamIDs)
         apvts.addParameterListener(*id, this);
-
-    const auto executable = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-    imageSet = SharedImageSet::acquire(FilmstripRenderer::findResourceFolder(executable));
-    filmstripRenderer.copyImagesFrom(*imageSet);
 }
 
 TLOndrelUnderwaterEffectAudioProcessor::~TLOndrelUnderwaterEffectAudioProcessor()

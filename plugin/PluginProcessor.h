@@ -2,16 +2,16 @@
 
 #include "MidiLearnManager.h"
 #include "OndrelUnderwaterEffect.h"
-#include "SharedImageSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
 /**
-    The object a host creates for each plug-in slot: owns the parameter tree, the effect engine and
-    the editor's image set, and runs the block frame around the engine (input gain, dry/wet mix,
-    output gain and the crossfade of the "on" switch against the untouched input).
+    The object a host creates for each plug-in slot: owns the parameter tree and the effect engine,
+    and runs the block frame around the engine (input gain, dry/wet mix, output gain and the
+    crossfade of the "on" switch against the untouched input). It holds no pictures, so that an
+    instance whose window never opens costs nothing for them: the editor acquires them.
 */
 class TLOndrelUnderwaterEffectAudioProcessor : public juce::AudioProcessor,
                                                public juce::AudioProcessorValueTreeState::Listener
@@ -88,7 +88,6 @@ public:
     MidiLearnManager& getMidiLearnManager() noexcept { return midiLearnManager; }
 
     juce::AudioProcessorValueTreeState apvts;
-    FilmstripRenderer filmstripRenderer;
 
 private:
     /** The parameters' raw values, looked up once so that the audio thread needs no string look-ups. */
@@ -112,9 +111,6 @@ private:
 
     const RawValues raw{apvts};
     OndrelUnderwaterEffect engine;
-
-    // Keeps the process-wide pictures alive while this instance exists; filmstripRenderer shares them.
-    SharedImageSet::Handle imageSet;
 
     int preparedBlockSize = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onSmoother;

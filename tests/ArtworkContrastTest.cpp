@@ -21,12 +21,12 @@ juce::Image paintWindow(int width, int height, int frame)
     g.drawImageTransformed(images.baseImage,
                            juce::AffineTransform::scale((float)width / (float)images.baseImage.getWidth(),
                                                         (float)height / (float)images.baseImage.getHeight()));
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
-        FilmstripRenderer::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(), frame,
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
+        FilmstripImageSet::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(), frame,
                                  shadow.bounds.transformedBy(toWindow));
     const auto& entries = getSliderSpecs();
     for (size_t i = 0; i < entries.size(); ++i)
-        FilmstripRenderer::drawQ(g, images.strips[i].data(), frame,
+        FilmstripImageSet::drawQ(g, images.strips[i].data(), frame,
                                  entries[i].bounds.transformedBy(toWindow));
 
     const auto glowArea = kGlowDesignBounds.transformedBy(toWindow);

@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace
 {
-int countPngFiles(const juce::File& folder)
-{
-    return (int)folder.findChildFiles(juce::File::findFiles, true, "*.png").size();
-}
+using Resolution = FilmstripImageSet::Resolution;
 
 /** Every strip of a control has 32 whole cells and its four quarters agree in size. */
 void expectStripLayout(const std::array<juce::Image, 4>& quarters, const juce::String& what)
@@ -24,24 +23,27 @@ void expectStripLayout(const std::array<juce::Image, 4>& quarters, const juce::S
     }
 }
 
-/** The set a plug-in binary finds through the image set's own lookup is complete and well laid out. */
-void expectCompleteSet(const juce::File& binary)
+/** Every picture of a set is there and well laid out. */
+void expectCompleteSet(const FilmstripImageSet& images)
 {
-    ASSERT_TRUE(binary.existsAsFile()) << binary.getFullPathName();
-    const auto folder = FilmstripRenderer::findResourceFolder(binary);
-    EXPECT_EQ(countPngFiles(folder), 130) << folder.getFullPathName();
-
-    FilmstripRenderer images;
-    images.loadImages(folder);
     EXPECT_TRUE(images.baseImage.isValid());
     EXPECT_TRUE(images.glowImage.isValid());
 
     const auto& entries = getSliderSpecs();
     for (size_t i = 0; i < entries.size(); ++i)
         expectStripLayout(images.strips[i], entries[i].name);
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
         expectStripLayout(images.shadowStrips[(size_t)shadow.control],
                           juce::String(entries[(size_t)shadow.control].name) + " shadow");
+}
+
+/** The PNG files under a folder, by their path inside it, with their sizes. */
+std::map<juce::String, juce::int64> pngFiles(const juce::File& folder)
+{
+    std::map<juce::String, juce::int64> files;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, "*.png"))
+        files[file.getRelativePathFrom(folder)] = file.getSize();
+    return files;
 }
 
 /** Centre of what changed since frame 0, weighted by how much each pixel changed. */
@@ -80,18 +82,43 @@ float positionOfChange(const SliderSpec& entry, juce::Point<float> centroid, con
 }
 } // namespace
 
-TEST(ArtworkSet, EveryBundleCarriesTheCompleteSet)
+// 130 standard pictures and, for the background and the controls, 77 high-resolution ones.
+TEST(ArtworkSet, EveryBundleCarriesTheBuiltSetAtBothResolutions)
 {
+    const auto built = pngFiles(builtResourceFolder());
+    EXPECT_EQ(built.size(), 207u);
+    EXPECT_EQ(
+        std::count_if(built.begin(), built.end(), [](auto& file) { return file.first.endsWith("@2x.png"); }),
+        77);
+
     for (const auto* binary : {ONDREL_VST3_BINARY, ONDREL_LV2_BINARY, ONDREL_STANDALONE_BINARY})
     {
         SCOPED_TRACE(binary);
-        expectCompleteSet(juce::File(binary));
+        ASSERT_TRUE(juce::File(binary).existsAsFile());
+        EXPECT_TRUE(pngFiles(FilmstripImageSet::findResourceFolder(juce::File(binary))) == built);
     }
 }
 
-TEST(ArtworkSet, TestsAndToolsFindTheBuiltSet)
+// At two physical pixels per logical one the default window is 2304 x 1294 pixels: the background
+// and the controls' frames must be drawn about one picture pixel to one screen pixel, so the
+// high-resolution pictures are the standard ones' size and more, and the porthole's light too.
+TEST(ArtworkSet, TheHighResolutionSetIsCompleteAndSharper)
 {
-    expectCompleteSet(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+    const auto& standard = builtImages(Resolution::standard);
+    const auto& high = builtImages(Resolution::high);
+    expectCompleteSet(standard);
+    expectCompleteSet(high);
+
+    EXPECT_EQ(high.baseImage.getBounds(), juce::Rectangle<int>(2304, 1296));
+    const auto& entries = getSliderSpecs();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto pixelsPerUnit = (float)high.strips[i][0].getHeight() / entries[i].bounds.getHeight();
+        EXPECT_GE(pixelsPerUnit, juce::String(entries[i].name) == "Logo" ? 0.98f : 1.18f) << entries[i].name;
+    }
+    // Soft pictures have no edges to sharpen: both sets share the standard files.
+    EXPECT_EQ(high.glowImage.getBounds(), standard.glowImage.getBounds());
+    EXPECT_EQ(high.shadowStrips[17][2].getBounds(), standard.shadowStrips[17][2].getBounds());
 }
 
 // Frame 0 is the control's minimum and frame 127 its maximum: the thumb, the pointer or the lit
@@ -129,7 +156,7 @@ TEST(ArtworkSet, EveryControlMovesOneWayFromFrame0To127)
 TEST(ArtworkSet, ShadowsFollowTheirThumbs)
 {
     const auto& entries = getSliderSpecs();
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
     {
         SCOPED_TRACE(entries[(size_t)shadow.control].name);
         const auto& quarters = builtImages().shadowStrips[(size_t)shadow.control];

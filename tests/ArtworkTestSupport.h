@@ -1,26 +1,27 @@
 #pragma once
 
-#include "FilmstripRenderer.h"
+#include "SharedImageSet.h"
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The picture set the build drew, as the tests' own processors find it (build/Resources). */
+/** The picture set the build drew, as the tests' own editors find it (build/Resources). */
 inline juce::File builtResourceFolder()
 {
-    return FilmstripRenderer::findResourceFolder(
+    return FilmstripImageSet::findResourceFolder(
         juce::File::getSpecialLocation(juce::File::currentExecutableFile));
 }
 
-/** One decoded picture set, loaded once for all the tests of a process. */
-inline const FilmstripRenderer& builtImages()
+/** The built set at one resolution, decoded once and then held for all the tests of a process, so
+    that the editors the tests open share it instead of decoding it again. */
+inline const FilmstripImageSet&
+builtImages(FilmstripImageSet::Resolution resolution = FilmstripImageSet::Resolution::standard)
 {
-    static const FilmstripRenderer images = []
-    {
-        FilmstripRenderer loaded;
-        loaded.loadImages(builtResourceFolder());
-        return loaded;
-    }();
-    return images;
+    using Resolution = FilmstripImageSet::Resolution;
+    static const auto standard = SharedImageSet::acquire(builtResourceFolder(), Resolution::standard);
+    if (resolution == Resolution::standard)
+        return *standard;
+    static const auto high = SharedImageSet::acquire(builtResourceFolder(), Resolution::high);
+    return *high;
 }
 
 /** The cell of a strip that shows `frame`, as an image of its own (the quarter's width is a

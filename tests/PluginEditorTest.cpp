@@ -14,7 +14,7 @@ namespace
 {
 /** The window painted the plain way, layer after layer, without any cache, at `scale` physical
     pixels per window pixel. */
-juce::Image paintLayerByLayer(const FilmstripRenderer& images, const EditorLayerCache::Frames& frames,
+juce::Image paintLayerByLayer(const FilmstripImageSet& images, const EditorLayerCache::Frames& frames,
                               int width, int height, float glowLevel, float scale)
 {
     const DesignSpace space(width, height);
@@ -28,11 +28,11 @@ juce::Image paintLayerByLayer(const FilmstripRenderer& images, const EditorLayer
                            juce::AffineTransform::scale((float)width / (float)images.baseImage.getWidth(),
                                                         (float)height / (float)images.baseImage.getHeight()));
 
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
-        FilmstripRenderer::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
+        FilmstripImageSet::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
                                  frames[(size_t)shadow.control], space.map(shadow.bounds));
     for (size_t control = 0; control < getSliderSpecs().size(); ++control)
-        FilmstripRenderer::drawQ(g, images.strips[control].data(), frames[control],
+        FilmstripImageSet::drawQ(g, images.strips[control].data(), frames[control],
                                  space.map(getSliderSpecs()[control].bounds));
 
     const auto glowArea = space.map(kGlowDesignBounds);
@@ -90,8 +90,8 @@ class EditorTest : public ::testing::Test
 protected:
     EditorTest()
     {
-        SyntheticImages{}.fill(processor.filmstripRenderer);
         editor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessorEditor>(processor, processor.apvts);
+        editor->setImages(SyntheticImages{}.shared());
         editor->setVisible(true);
     }
 
@@ -123,7 +123,7 @@ protected:
     /** The picture the editor should show now, painted without its caches. */
     juce::Image expectedPicture(float scale = 1.0f)
     {
-        return paintLayerByLayer(processor.filmstripRenderer, editor->getFrameIndices(), editor->getWidth(),
+        return paintLayerByLayer(editor->getImages(), editor->getFrameIndices(), editor->getWidth(),
                                  editor->getHeight(), editor->getGlowLevel(), scale);
     }
 
@@ -288,6 +288,7 @@ TEST_F(EditorTest, AResizeSequenceEndsAsIfOpenedAtTheFinalSize)
     const auto resized = paintAll(*editor);
 
     TLOndrelUnderwaterEffectAudioProcessorEditor opened(processor, processor.apvts);
+    opened.setImages(SyntheticImages{}.shared());
     opened.setSize(editor->getWidth(), editor->getHeight());
     opened.setGlowLevel(editor->getGlowLevel()); // the tick has moved it on toward the silent output
     EXPECT_EQ(largestChannelDifference(resized, paintAll(opened)), 0);

@@ -1,4 +1,3 @@
-#include "ArtworkTestSupport.h"
 #include "PluginProcessor.h"
 #include "SharedImageSet.h"
 
@@ -7,42 +6,77 @@
 #include <atomic>
 #include <thread>
 
-// Hosts may create instances on several threads at once (a session being loaded): they must all
-// end up with the same decoded pixels, and the pixels must go when the last instance goes.
-TEST(SharedImageSet, InstancesMadeAtOnceShareOneDecodeReleasedWithTheLast)
+namespace
 {
+/** A temporary resource folder holding only a background, at both resolutions. */
+struct TinyResourceFolder
+{
+    TinyResourceFolder()
+    {
+        folder.createDirectory();
+        writePng(folder.getChildFile("Ondrel_Base.png"), 8);
+        writePng(folder.getChildFile("Ondrel_Base@2x.png"), 16);
+    }
+
+    ~TinyResourceFolder() { folder.deleteRecursively(); }
+
+    static void writePng(const juce::File& file, int width)
+    {
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(juce::Image(juce::Image::RGB, width, 2, true), stream);
+    }
+
+    const juce::File folder = juce::File::createTempFile("ondrel-shared-set");
+};
+} // namespace
+
+// A host's plug-in scan, an instance whose window never opens and the offline renderer must not pay
+// for the pictures: only a window acquires them.
+TEST(SharedImageSet, CreatingAProcessorDecodesNoPicture)
+{
+    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+    const auto processor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessor>();
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore);
+}
+
+// Hosts may open windows on several threads at once: they must all end up with the same decoded
+// pixels, each resolution decoded once, and the pixels must go when the last holder goes.
+TEST(SharedImageSet, HoldersAtOnceShareOneDecodePerResolutionReleasedWithTheLast)
+{
+    const TinyResourceFolder folder;
+    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+
     constexpr size_t count = 4;
-    std::array<std::unique_ptr<TLOndrelUnderwaterEffectAudioProcessor>, count> processors;
+    std::array<SharedImageSet::Handle, count> handles;
     std::atomic<bool> start{false};
     std::vector<std::thread> threads;
-    for (auto& processor : processors)
+    for (auto& handle : handles)
         threads.emplace_back(
-            [&start, &processor]
+            [&start, &handle, &folder]
             {
                 while (!start)
                     std::this_thread::yield();
-                processor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessor>();
+                handle = SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::standard);
             });
     start = true;
     for (auto& thread : threads)
         thread.join();
 
-    const auto& first = processors[0]->filmstripRenderer;
-    ASSERT_TRUE(first.baseImage.isValid());
-    for (const auto& processor : processors)
-    {
-        // Equal images share their pixel data: one decode for all.
-        EXPECT_EQ(processor->filmstripRenderer.baseImage, first.baseImage);
-        EXPECT_EQ(processor->filmstripRenderer.strips[5][3], first.strips[5][3]);
-        EXPECT_EQ(processor->filmstripRenderer.shadowStrips[18][0], first.shadowStrips[18][0]);
-    }
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 1);
+    ASSERT_EQ(handles[0]->baseImage.getWidth(), 8);
+    for (const auto& handle : handles)
+        EXPECT_EQ(handle, handles[0]);
 
-    std::weak_ptr<const FilmstripRenderer> set = SharedImageSet::acquire(builtResourceFolder());
-    EXPECT_EQ(set.lock()->glowImage, first.glowImage);
+    const auto high = SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::high);
+    EXPECT_EQ(high->baseImage.getWidth(), 16);
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2);
 
+    const std::weak_ptr<const FilmstripImageSet> standard = handles[0];
     for (size_t i = 0; i + 1 < count; ++i)
-        processors[i].reset();
-    EXPECT_FALSE(set.expired());
-    processors.back().reset();
-    EXPECT_TRUE(set.expired());
+        handles[i].reset();
+    EXPECT_FALSE(standard.expired());
+    handles.back().reset();
+    EXPECT_TRUE(standard.expired());
+    EXPECT_NE(SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::high), nullptr);
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2) << "the high set was still held";
 }

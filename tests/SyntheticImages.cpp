@@ -28,7 +28,7 @@ juce::Image strip(juce::Rectangle<float> design, float scale, int quarter, juce:
 }
 } // namespace
 
-void SyntheticImages::fill(FilmstripRenderer& images) const
+void SyntheticImages::fill(FilmstripImageSet& images) const
 {
     images.baseImage = blankImage(juce::Image::RGB, {1920.0f, 1080.0f}, background);
     {
@@ -50,11 +50,18 @@ void SyntheticImages::fill(FilmstripRenderer& images) const
     }
 
     const auto& entries = getSliderSpecs();
-    for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
+    for (int q = 0; q < FilmstripImageSet::numQuarters; ++q)
     {
         for (size_t control = 0; control < entries.size(); ++control)
             images.strips[control][(size_t)q] = strip(entries[control].bounds, controls, q, 255);
-        for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+        for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
             images.shadowStrips[(size_t)shadow.control][(size_t)q] = strip(shadow.bounds, shadows, q, 90);
     }
+}
+
+SharedImageSet::Handle SyntheticImages::shared() const
+{
+    auto images = std::make_shared<FilmstripImageSet>();
+    fill(*images);
+    return images;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilmstripRenderer.h"
+#include "SharedImageSet.h"
 
 /**
     Stand-in pictures for the editor: every frame and shadow cell looks different, with transparency
@@ -17,5 +17,8 @@ struct SyntheticImages
     static SyntheticImages realistic() { return {1.0f, 0.25f, 0.6f, 0.1f}; }
 
     /** Replaces every image of `images`. */
-    void fill(FilmstripRenderer& images) const;
+    void fill(FilmstripImageSet& images) const;
+
+    /** A new set of these pictures, as an editor holds one. */
+    SharedImageSet::Handle shared() const;
 };

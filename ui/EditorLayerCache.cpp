@@ -28,9 +28,9 @@ juce::Rectangle<int> visibleBounds(const juce::Image& image)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-const FilmstripRenderer::ShadowStripSpec* findShadow(int control)
+const FilmstripImageSet::ShadowStripSpec* findShadow(int control)
 {
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
         if (shadow.control == control)
             return &shadow;
     return nullptr;
@@ -45,7 +45,7 @@ juce::Rectangle<int> EditorLayerCache::getControlArea(int control, const DesignS
     return area;
 }
 
-void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripRenderer& images, const Frames& frames,
+void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripImageSet& images, const Frames& frames,
                                    const DesignSpace& space)
 {
     const auto clip = g.getClipBounds();
@@ -54,10 +54,10 @@ void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripRenderer& i
     {
         const auto area = space.map(design);
         if (DesignSpace::roundEach(area).intersects(clip))
-            FilmstripRenderer::drawQ(g, quarters, frames[(size_t)control], area);
+            FilmstripImageSet::drawQ(g, quarters, frames[(size_t)control], area);
     };
 
-    for (const auto& shadow : FilmstripRenderer::getShadowStripSpecs())
+    for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
         drawIfTouched(images.shadowStrips[(size_t)shadow.control].data(), shadow.control, shadow.bounds);
 
     const auto& entries = getSliderSpecs();
@@ -65,7 +65,7 @@ void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripRenderer& i
         drawIfTouched(images.strips[(size_t)control].data(), control, entries[(size_t)control].bounds);
 }
 
-void EditorLayerCache::update(const FilmstripRenderer& images, const Frames& frames, const Layout& newLayout)
+void EditorLayerCache::update(const FilmstripImageSet& images, const Frames& frames, const Layout& newLayout)
 {
     if (newLayout.isEmpty())
         return;
@@ -84,7 +84,7 @@ void EditorLayerCache::update(const FilmstripRenderer& images, const Frames& fra
     compositedFrames = frames;
 }
 
-void EditorLayerCache::rebuild(const FilmstripRenderer& images, const Frames& frames)
+void EditorLayerCache::rebuild(const FilmstripImageSet& images, const Frames& frames)
 {
     scaleBackground(images.baseImage);
     compositeImage = juce::Image(juce::Image::RGB, layout.physicalWidth(), layout.physicalHeight(), false);
@@ -126,7 +126,7 @@ juce::RectangleList<int> EditorLayerCache::staleAreas(const Frames& frames) cons
 }
 
 void EditorLayerCache::composite(const juce::RectangleList<int>& physicalArea,
-                                 const FilmstripRenderer& images, const Frames& frames)
+                                 const FilmstripImageSet& images, const Frames& frames)
 {
     juce::Graphics g(compositeImage);
     g.reduceClipRegion(physicalArea);

@@ -2,7 +2,7 @@
 
 #include "ControlTable.h"
 #include "DesignSpace.h"
-#include "FilmstripRenderer.h"
+#include "FilmstripImageSet.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -50,7 +50,7 @@ public:
     /** Brings the layers up to date for `layout`: everything after invalidate() or a change of
         layout, otherwise the areas of the controls whose frame differs from the one last composited.
         An empty layout keeps what there is. */
-    void update(const FilmstripRenderer& images, const Frames& frames, const Layout& layout);
+    void update(const FilmstripImageSet& images, const Frames& frames, const Layout& layout);
 
     /** Makes the next update() build everything again; for a new set of pictures. */
     void invalidate() noexcept { layersAreValid = false; }
@@ -71,13 +71,13 @@ public:
 
     /** Draws the shadows and then the control frames that touch the clip region of `g`, in the
         window's logical coordinates. */
-    static void paintFrames(juce::Graphics& g, const FilmstripRenderer& images, const Frames& frames,
+    static void paintFrames(juce::Graphics& g, const FilmstripImageSet& images, const Frames& frames,
                             const DesignSpace& space);
 
 private:
-    void rebuild(const FilmstripRenderer& images, const Frames& frames);
+    void rebuild(const FilmstripImageSet& images, const Frames& frames);
     void scaleBackground(const juce::Image& base);
-    void composite(const juce::RectangleList<int>& physicalArea, const FilmstripRenderer& images,
+    void composite(const juce::RectangleList<int>& physicalArea, const FilmstripImageSet& images,
                    const Frames& frames);
     juce::RectangleList<int> staleAreas(const Frames& frames) const;
     void scaleGlow(const juce::Image& source);

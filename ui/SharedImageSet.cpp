@@ -8,8 +8,9 @@ namespace
 struct Registry
 {
     std::mutex lock;
-    // Weak, so that the registry itself never keeps pixels alive after the last instance.
-    std::map<juce::String, std::weak_ptr<const FilmstripRenderer>> sets;
+    // Weak, so that the registry itself never keeps pixels alive after the last window.
+    std::map<std::pair<juce::String, FilmstripImageSet::Resolution>, std::weak_ptr<const FilmstripImageSet>>
+        sets;
 };
 
 Registry& registry()
@@ -19,19 +20,20 @@ Registry& registry()
 }
 } // namespace
 
-SharedImageSet::Handle SharedImageSet::acquire(const juce::File& resourceFolder)
+SharedImageSet::Handle SharedImageSet::acquire(const juce::File& resourceFolder,
+                                               FilmstripImageSet::Resolution resolution)
 {
     auto& shared = registry();
-    // Held while decoding, so that instances created at the same moment wait for one decode
-    // instead of each starting their own.
+    // Held while decoding, so that windows opened at the same moment wait for one decode instead of
+    // each starting their own.
     const std::scoped_lock hold(shared.lock);
 
-    auto& entry = shared.sets[resourceFolder.getFullPathName()];
+    auto& entry = shared.sets[{resourceFolder.getFullPathName(), resolution}];
     if (auto existing = entry.lock())
         return existing;
 
-    auto images = std::make_shared<FilmstripRenderer>();
-    images->loadImages(resourceFolder);
+    auto images =
+        std::make_shared<const FilmstripImageSet>(FilmstripImageSet::load(resourceFolder, resolution));
     entry = images;
     return images;
 }

@@ -1,5 +1,7 @@
 #include "HostedPluginCheck.h"
 
+#include <iostream>
+
 namespace
 {
 struct ExpectedParameter
@@ -49,6 +51,28 @@ std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file)
 } // namespace
 
 std::unique_ptr<juce::AudioPluginInstance>
+HostedPluginCheck::createTimed(juce::AudioPluginFormatManager& formats,
+                               const juce::PluginDescription& description, double sampleRate, int blockSize,
+                               juce::String& error)
+{
+    // What a host waits for per instance, printed for the record: the first instance also loads the
+    // module, a second one shows what every further instance in a session costs.
+    const auto timed = [&]
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        auto instance = formats.createPluginInstance(description, sampleRate, blockSize, error);
+        return std::make_pair(std::move(instance), juce::Time::getMillisecondCounterHiRes() - start);
+    };
+    auto [first, firstMs] = timed();
+    if (first == nullptr)
+        return {};
+    const auto secondMs = timed().second;
+    std::cout << description.pluginFormatName << ": instantiation took " << juce::String(firstMs, 1)
+              << " ms (first, with the module), " << juce::String(secondMs, 1) << " ms (second)" << std::endl;
+    return std::move(first);
+}
+
+std::unique_ptr<juce::AudioPluginInstance>
 HostedPluginCheck::load(juce::AudioPluginFormatManager& formats, const juce::String& formatName,
                         const juce::String& identifier, double sampleRate, int blockSize, juce::String& error)
 {
@@ -64,7 +88,7 @@ HostedPluginCheck::load(juce::AudioPluginFormatManager& formats, const juce::Str
             error = formatName + " found no plug-in at " + identifier;
             return {};
         }
-        return formats.createPluginInstance(*descriptions[0], sampleRate, blockSize, error);
+        return createTimed(formats, *descriptions[0], sampleRate, blockSize, error);
     }
     error = "no plug-in format named " + formatName;
     return {};

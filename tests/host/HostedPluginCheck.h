@@ -17,6 +17,12 @@ public:
                                                            const juce::String& identifier, double sampleRate,
                                                            int blockSize, juce::String& error);
 
+    /** Creates an instance as a host does, and prints how long that took. */
+    static std::unique_ptr<juce::AudioPluginInstance> createTimed(juce::AudioPluginFormatManager& formats,
+                                                                  const juce::PluginDescription& description,
+                                                                  double sampleRate, int blockSize,
+                                                                  juce::String& error);
+
     /** Whether a format shows the plug-in's own value texts, or bare values in the plug-in's units
         with the parameters in an order of its own. */
     enum class ValueTexts

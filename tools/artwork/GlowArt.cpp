@@ -1,7 +1,7 @@
 #include "GlowArt.h"
 
 #include "ArtPalette.h"
-#include "FilmstripRenderer.h"
+#include "FilmstripImageSet.h"
 #include "ControlTable.h"
 
 namespace

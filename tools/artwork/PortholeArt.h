@@ -8,7 +8,8 @@
     with the depth from frame 0 (the surface) to frame 127 (the abyss).
 
     The porthole itself never moves, so the background carries it at full resolution; the strip
-    holds only the soft light of the arc and the needle, which stays smooth at a coarse scale.
+    holds only the light of the arc and the needle, drawn as finely as the other controls so that
+    the needle's edges stay sharp in the default window.
 */
 class PortholeArt
 {

@@ -2,7 +2,7 @@
 
 #include "ControlArt.h"
 
-void ShadowArt::paintFrame(juce::Image& cell, const FilmstripRenderer::ShadowStripSpec& shadow,
+void ShadowArt::paintFrame(juce::Image& cell, const FilmstripImageSet::ShadowStripSpec& shadow,
                            const SliderSpec& control, int frame)
 {
     juce::Graphics g(cell);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilmstripRenderer.h"
+#include "FilmstripImageSet.h"
 #include "ControlTable.h"
 
 /**
@@ -12,6 +12,6 @@ class ShadowArt
 {
 public:
     /** Draws the shadow of `control` at frame `frame` into `cell`, which covers `shadow`'s bounds. */
-    static void paintFrame(juce::Image& cell, const FilmstripRenderer::ShadowStripSpec& shadow,
+    static void paintFrame(juce::Image& cell, const FilmstripImageSet::ShadowStripSpec& shadow,
                            const SliderSpec& control, int frame);
 };

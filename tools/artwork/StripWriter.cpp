@@ -2,7 +2,8 @@
 
 #include "FastPng.h"
 
-bool StripWriter::write(const juce::File& folder, const juce::String& stem, juce::Point<int> cellSize,
+bool StripWriter::write(const juce::File& folder, const juce::String& stem,
+                        FilmstripImageSet::Resolution resolution, juce::Point<int> cellSize,
                         const FramePainter& paintFrame)
 {
     for (int quarter = 0; quarter < quarters; ++quarter)
@@ -17,7 +18,8 @@ bool StripWriter::write(const juce::File& folder, const juce::String& stem, juce
                 g.drawImageAt(frame, cell * cellSize.x, 0);
             }
         }
-        if (!writePng(strip, folder.getChildFile(stem + "_q" + juce::String(quarter + 1) + ".png")))
+        const auto name = FilmstripImageSet::fileName(stem + "_q" + juce::String(quarter + 1), resolution);
+        if (!writePng(strip, folder.getChildFile(name)))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FilmstripImageSet.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -18,7 +20,8 @@ public:
     static constexpr int quarters = 4;
 
     /** Renders and writes the four files into `folder`; false if a file could not be written. */
-    static bool write(const juce::File& folder, const juce::String& stem, juce::Point<int> cellSize,
+    static bool write(const juce::File& folder, const juce::String& stem,
+                      FilmstripImageSet::Resolution resolution, juce::Point<int> cellSize,
                       const FramePainter& paintFrame);
 
     /** Writes an image as PNG, replacing any older file; false on failure. */

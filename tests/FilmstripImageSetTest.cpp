@@ -1,4 +1,4 @@
-#include "FilmstripRenderer.h"
+#include "FilmstripImageSet.h"
 #include "ControlTable.h"
 
 #include <gtest/gtest.h>
@@ -36,47 +36,85 @@ protected:
 
 TEST_F(ResourceFolders, PreferTheBundleResourcesThenTheOneBesideTheBinaryThenTheBinaryFolder)
 {
-    EXPECT_EQ(FilmstripRenderer::findResourceFolder(executable), binaryFolder);
+    EXPECT_EQ(FilmstripImageSet::findResourceFolder(executable), binaryFolder);
 
     const auto beside = binaryFolder.getChildFile("Resources");
     ASSERT_TRUE(beside.createDirectory());
-    EXPECT_EQ(FilmstripRenderer::findResourceFolder(executable), beside);
+    EXPECT_EQ(FilmstripImageSet::findResourceFolder(executable), beside);
 
     const auto bundle = binaryFolder.getParentDirectory().getChildFile("Resources");
     ASSERT_TRUE(bundle.createDirectory());
-    EXPECT_EQ(FilmstripRenderer::findResourceFolder(executable), bundle);
+    EXPECT_EQ(FilmstripImageSet::findResourceFolder(executable), bundle);
 }
 
 TEST_F(ResourceFolders, LoadsWhatExistsAndLeavesTheRestNull)
 {
-    const auto folder = FilmstripRenderer::findResourceFolder(executable);
+    const auto folder = FilmstripImageSet::findResourceFolder(executable);
     writePng(folder.getChildFile("Ondrel_Base.png"), 192, 108);
     writePng(folder.getChildFile("Filmstrips/Knob_3_filmstrip_q4.png"), 320, 10);
     writePng(folder.getChildFile("Filmstrips/Slider_In_shadow_filmstrip_q2.png"), 64, 4);
     folder.getChildFile("Ondrel_Glow.png").replaceWithText("not a picture");
 
-    FilmstripRenderer renderer;
-    renderer.loadImages(folder);
+    const auto images = FilmstripImageSet::load(folder, FilmstripImageSet::Resolution::standard);
 
-    EXPECT_EQ(renderer.baseImage.getWidth(), 192);
-    EXPECT_TRUE(renderer.glowImage.isNull());
-    EXPECT_EQ(renderer.strips[8][3].getWidth(), 320);
-    EXPECT_TRUE(renderer.strips[8][0].isNull());
-    EXPECT_EQ(renderer.shadowStrips[16][1].getWidth(), 64);
-    EXPECT_TRUE(renderer.shadowStrips[5][1].isNull());
+    EXPECT_EQ(images.baseImage.getWidth(), 192);
+    EXPECT_TRUE(images.glowImage.isNull());
+    EXPECT_EQ(images.strips[8][3].getWidth(), 320);
+    EXPECT_TRUE(images.strips[8][0].isNull());
+    EXPECT_EQ(images.shadowStrips[16][1].getWidth(), 64);
+    EXPECT_TRUE(images.shadowStrips[5][1].isNull());
+}
 
-    FilmstripRenderer editorCopy;
-    editorCopy.frameIndex[2] = 77;
-    editorCopy.copyImagesFrom(renderer);
-    EXPECT_EQ(editorCopy.baseImage, renderer.baseImage); // shared pixels, not a copy
-    EXPECT_EQ(editorCopy.strips[8][3], renderer.strips[8][3]);
-    EXPECT_EQ(editorCopy.frameIndex[2], 77);
+// Each resolution decodes its own files only; the high one falls back, picture by picture, to the
+// standard file where its own is missing or unreadable.
+TEST_F(ResourceFolders, EachResolutionReadsItsOwnFilesAndTheHighOneFallsBack)
+{
+    const auto folder = FilmstripImageSet::findResourceFolder(executable);
+    writePng(folder.getChildFile("Ondrel_Base.png"), 192, 108);
+    writePng(folder.getChildFile("Ondrel_Base@2x.png"), 384, 216);
+    writePng(folder.getChildFile("Filmstrips/Knob_3_filmstrip_q4.png"), 320, 10);
+    writePng(folder.getChildFile("Filmstrips/Knob_3_filmstrip_q1@2x.png"), 640, 20);
+    writePng(folder.getChildFile("Filmstrips/Slider_In_shadow_filmstrip_q2.png"), 64, 4);
+    folder.getChildFile("Filmstrips/Slider_In_shadow_filmstrip_q2@2x.png").replaceWithText("not a picture");
+
+    using Resolution = FilmstripImageSet::Resolution;
+    const struct
+    {
+        Resolution resolution;
+        int baseWidth, knobQ1Width, knobQ4Width, shadowWidth;
+    } cases[] = {{Resolution::standard, 192, 0, 320, 64}, {Resolution::high, 384, 640, 320, 64}};
+
+    for (const auto& c : cases)
+    {
+        const auto images = FilmstripImageSet::load(folder, c.resolution);
+        const auto widthOf = [](const juce::Image& image) { return image.isNull() ? 0 : image.getWidth(); };
+        EXPECT_EQ(widthOf(images.baseImage), c.baseWidth);
+        EXPECT_EQ(widthOf(images.strips[8][0]), c.knobQ1Width);
+        EXPECT_EQ(widthOf(images.strips[8][3]), c.knobQ4Width);
+        EXPECT_EQ(widthOf(images.shadowStrips[16][1]), c.shadowWidth);
+        EXPECT_TRUE(images.glowImage.isNull());
+    }
+}
+
+TEST(FilmstripResolution, HighAboveOnePointFourPhysicalPixelsPerLogicalOne)
+{
+    using Resolution = FilmstripImageSet::Resolution;
+    const struct
+    {
+        float scale;
+        Resolution expected;
+    } cases[] = {{1.0f, Resolution::standard}, {1.25f, Resolution::standard}, {1.4f, Resolution::standard},
+                 {1.5f, Resolution::high},     {2.0f, Resolution::high},      {3.0f, Resolution::high}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FilmstripImageSet::resolutionFor(c.scale), c.expected) << c.scale;
+    EXPECT_EQ(FilmstripImageSet::fileName("Knob_1_filmstrip_q2", Resolution::high),
+              "Knob_1_filmstrip_q2@2x.png");
 }
 
 TEST(FilmstripTables, ShadowsBelongToTheLinearControls)
 {
     const auto& entries = getSliderSpecs();
-    const auto& shadows = FilmstripRenderer::getShadowStripSpecs();
+    const auto& shadows = FilmstripImageSet::getShadowStripSpecs();
     EXPECT_STREQ(entries[5].name, "Logo");
     EXPECT_STREQ(entries[18].name, "Slider_Out");
     for (const auto& shadow : shadows)
@@ -87,10 +125,10 @@ TEST(FilmstripTables, ShadowsBelongToTheLinearControls)
 namespace
 {
 /** Four quarter strips of `cellWidth`-pixel cells, each cell one flat colour naming its frame. */
-std::array<juce::Image, FilmstripRenderer::numQuarters> numberedStrips(int cellWidth)
+std::array<juce::Image, FilmstripImageSet::numQuarters> numberedStrips(int cellWidth)
 {
-    std::array<juce::Image, FilmstripRenderer::numQuarters> quarters;
-    for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
+    std::array<juce::Image, FilmstripImageSet::numQuarters> quarters;
+    for (int q = 0; q < FilmstripImageSet::numQuarters; ++q)
     {
         quarters[(size_t)q] = juce::Image(juce::Image::ARGB, 32 * cellWidth, 3, true);
         juce::Graphics g(quarters[(size_t)q]);
@@ -108,7 +146,7 @@ juce::Image drawFrame(const juce::Image* quarters, int frame, juce::Rectangle<fl
 {
     juce::Image canvas(juce::Image::ARGB, width, height, true);
     juce::Graphics g(canvas);
-    FilmstripRenderer::drawQ(g, quarters, frame, area);
+    FilmstripImageSet::drawQ(g, quarters, frame, area);
     return canvas;
 }
 } // namespace
@@ -134,7 +172,7 @@ TEST(FilmstripDrawing, FractionalCellsAreSampledWhereTheyFall)
 {
     // 3300 / 32 = 103.125 pixels a cell: frame 5 starts at x = 515.625, frame 6 at 618.75. The green
     // ramp climbs 16 a pixel, so the first drawn pixel tells where the cell began.
-    std::array<juce::Image, FilmstripRenderer::numQuarters> quarters;
+    std::array<juce::Image, FilmstripImageSet::numQuarters> quarters;
     quarters[0] = juce::Image(juce::Image::ARGB, 3300, 2, false);
     for (int x = 0; x < 3300; ++x)
         for (int y = 0; y < 2; ++y)
@@ -165,7 +203,7 @@ TEST(FilmstripDrawing, ClipsAtTheRoundedAreaAndSkipsMissingStrips)
     EXPECT_EQ(canvas.getPixelAt(5, 222).getAlpha(), 0);
     EXPECT_EQ(canvas.getPixelAt(1, 215).getAlpha(), 0);
 
-    std::array<juce::Image, FilmstripRenderer::numQuarters> onlyFirst{quarters[0], {}, {}, {}};
+    std::array<juce::Image, FilmstripImageSet::numQuarters> onlyFirst{quarters[0], {}, {}, {}};
     EXPECT_EQ(drawFrame(onlyFirst.data(), 40, {0.0f, 0.0f, 8.0f, 8.0f}, 8, 8).getPixelAt(4, 4).getAlpha(), 0);
     EXPECT_GT(drawFrame(onlyFirst.data(), 4, {0.0f, 0.0f, 8.0f, 8.0f}, 8, 8).getPixelAt(4, 4).getAlpha(), 0);
 }

@@ -1,4 +1,4 @@
-#include "FilmstripRenderer.h"
+#include "FilmstripImageSet.h"
 
 #include "DesignSpace.h"
 #include "ControlTable.h"
@@ -8,21 +8,42 @@
 
 namespace
 {
-juce::String quarterFileName(const juce::String& stem, int quarter)
-{
-    return stem + "_q" + juce::String(quarter + 1) + ".png";
-}
+std::atomic<int> loadCount{0};
 
 void listQuarters(std::vector<std::pair<juce::Image*, juce::File>>& files,
-                  std::array<juce::Image, FilmstripRenderer::numQuarters>& quarters, const juce::File& folder,
-                  const juce::String& stem)
+                  FilmstripImageSet::Quarters& quarters, const juce::File& folder, const juce::String& stem)
 {
-    for (int q = 0; q < FilmstripRenderer::numQuarters; ++q)
-        files.emplace_back(&quarters[(size_t)q], folder.getChildFile(quarterFileName(stem, q)));
+    for (int q = 0; q < FilmstripImageSet::numQuarters; ++q)
+        files.emplace_back(&quarters[(size_t)q],
+                           folder.getChildFile(FilmstripImageSet::fileName(
+                               stem + "_q" + juce::String(q + 1), FilmstripImageSet::Resolution::standard)));
+}
+
+juce::Image decode(const juce::File& standardFile, FilmstripImageSet::Resolution resolution)
+{
+    if (resolution == FilmstripImageSet::Resolution::high)
+    {
+        const auto stem = standardFile.getFileNameWithoutExtension();
+        auto sharp = juce::ImageFileFormat::loadFrom(
+            standardFile.getSiblingFile(FilmstripImageSet::fileName(stem, resolution)));
+        if (sharp.isValid())
+            return sharp;
+    }
+    return juce::ImageFileFormat::loadFrom(standardFile);
 }
 } // namespace
 
-const std::array<FilmstripRenderer::ShadowStripSpec, 13>& FilmstripRenderer::getShadowStripSpecs()
+FilmstripImageSet::Resolution FilmstripImageSet::resolutionFor(float physicalScale) noexcept
+{
+    return physicalScale > 1.4f ? Resolution::high : Resolution::standard;
+}
+
+juce::String FilmstripImageSet::fileName(const juce::String& stem, Resolution resolution)
+{
+    return stem + (resolution == Resolution::high ? "@2x.png" : ".png");
+}
+
+const std::array<FilmstripImageSet::ShadowStripSpec, 13>& FilmstripImageSet::getShadowStripSpecs()
 {
     static const std::array<ShadowStripSpec, 13> entries{{
         {0, {65.0f, 210.0f, 645.0f, 300.0f}},
@@ -42,7 +63,7 @@ const std::array<FilmstripRenderer::ShadowStripSpec, 13>& FilmstripRenderer::get
     return entries;
 }
 
-juce::File FilmstripRenderer::findResourceFolder(const juce::File& executable)
+juce::File FilmstripImageSet::findResourceFolder(const juce::File& executable)
 {
     const auto executableFolder = executable.getParentDirectory();
     const auto bundleResources = executableFolder.getParentDirectory().getChildFile("Resources");
@@ -56,17 +77,18 @@ juce::File FilmstripRenderer::findResourceFolder(const juce::File& executable)
     return executableFolder;
 }
 
-void FilmstripRenderer::loadImages(const juce::File& resourceFolder)
+FilmstripImageSet FilmstripImageSet::load(const juce::File& resourceFolder, Resolution resolution)
 {
-    const auto files = listImageFiles(resourceFolder);
+    FilmstripImageSet images;
+    const auto files = images.listImageFiles(resourceFolder);
     std::atomic<size_t> next{0};
-    const auto decodeRemaining = [&files, &next]
+    const auto decodeRemaining = [&files, &next, resolution]
     {
         for (auto i = next++; i < files.size(); i = next++)
-            *files[i].first = juce::ImageFileFormat::loadFrom(files[i].second);
+            *files[i].first = decode(files[i].second, resolution);
     };
 
-    // The first plug-in instance's start-up is spent here: decoding on every core roughly divides it.
+    // The first window of the process waits for this: decoding on every core roughly divides it.
     const auto helpers = juce::jlimit(0u, 3u, std::thread::hardware_concurrency() - 1u);
     std::vector<std::thread> threads;
     for (unsigned int i = 0; i < helpers; ++i)
@@ -74,10 +96,18 @@ void FilmstripRenderer::loadImages(const juce::File& resourceFolder)
     decodeRemaining();
     for (auto& thread : threads)
         thread.join();
+
+    ++loadCount;
+    return images;
+}
+
+int FilmstripImageSet::getLoadCount() noexcept
+{
+    return loadCount.load();
 }
 
 std::vector<std::pair<juce::Image*, juce::File>>
-FilmstripRenderer::listImageFiles(const juce::File& resourceFolder)
+FilmstripImageSet::listImageFiles(const juce::File& resourceFolder)
 {
     std::vector<std::pair<juce::Image*, juce::File>> files{
         {&baseImage, resourceFolder.getChildFile("Ondrel_Base.png")},
@@ -95,18 +125,10 @@ FilmstripRenderer::listImageFiles(const juce::File& resourceFolder)
     return files;
 }
 
-void FilmstripRenderer::copyImagesFrom(const FilmstripRenderer& other)
-{
-    baseImage = other.baseImage;
-    glowImage = other.glowImage;
-    strips = other.strips;
-    shadowStrips = other.shadowStrips;
-}
-
-void FilmstripRenderer::drawQ(juce::Graphics& g, const juce::Image* quarters, int frame,
+void FilmstripImageSet::drawQ(juce::Graphics& g, const juce::Image* quarters, int frame,
                               const juce::Rectangle<float>& area)
 {
-    constexpr int framesPerQuarter = 32;
+    constexpr int framesPerQuarter = framesPerControl / numQuarters;
     const auto quarter =
         frame < -(framesPerQuarter - 1) ? 0 : juce::jmin(frame / framesPerQuarter, numQuarters - 1);
     const auto& image = quarters[quarter];

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+/**
+    The editor's pictures: background, glow, and for each of the 19 controls its 128 frames split
+    over four quarter strips, plus a shadow strip for the linear controls.
+
+    A set is decoded once and then only read: editors share it as a const object (see
+    SharedImageSet), and each editor keeps the frame its controls show itself.
+
+    Every picture exists in a standard resolution, sharp in a window at its default size on an
+    ordinary screen, and may exist in a high one, named with "@2x" before ".png", for screens that
+    show two or more physical pixels per logical one.
+*/
+class FilmstripImageSet
+{
+public:
+    static constexpr int numControls = 19;
+    static constexpr int numQuarters = 4;
+    static constexpr int framesPerControl = 128;
+
+    using Quarters = std::array<juce::Image, numQuarters>;
+
+    /** Which of the two picture sets to decode. */
+    enum class Resolution
+    {
+        standard,
+        high
+    };
+
+    /** The set that draws sharply at `physicalScale` physical pixels per logical pixel: the high one
+        above 1.4, where the standard pictures would be visibly stretched. */
+    static Resolution resolutionFor(float physicalScale) noexcept;
+
+    /** The file name of a picture: `stem` + ".png", or `stem` + "@2x.png" at the high resolution. */
+    static juce::String fileName(const juce::String& stem, Resolution resolution);
+
+    /** Where a control's shadow strip is drawn, in the 1920 x 1080 design space. */
+    struct ShadowStripSpec
+    {
+        int control;
+        juce::Rectangle<float> bounds;
+    };
+
+    /** The 13 controls that cast a shadow, in drawing order. */
+    static const std::array<ShadowStripSpec, 13>& getShadowStripSpecs();
+
+    /** The folder holding the images for a plug-in whose binary is `executable`: the bundle's
+        "Resources" folder, else a "Resources" folder beside the binary, else the binary's folder. */
+    static juce::File findResourceFolder(const juce::File& executable);
+
+    /** Decodes every picture of `resolution` from `resourceFolder`, on up to four cores. At the high
+        resolution a picture whose "@2x" file is missing or undecodable comes from its standard file;
+        a picture found in neither is a null image. */
+    static FilmstripImageSet load(const juce::File& resourceFolder, Resolution resolution);
+
+    /** How many sets load() has decoded in this process so far. */
+    static int getLoadCount() noexcept;
+
+    /** Draws one frame of a control into `area` (window coordinates).
+
+        Frame f lies in quarter strip f / 32, cell f % 32, each cell a 32nd of the strip's width
+        (fractional widths are kept). The whole strip is drawn through a transform that puts the cell
+        exactly onto `area`, clipped to `area` rounded to whole pixels; a null quarter draws nothing.
+
+        @param quarters  the first of the control's four quarter strips
+    */
+    static void drawQ(juce::Graphics& g, const juce::Image* quarters, int frame,
+                      const juce::Rectangle<float>& area);
+
+    juce::Image baseImage;
+    juce::Image glowImage;
+    std::array<Quarters, numControls> strips;
+    std::array<Quarters, numControls> shadowStrips;
+
+private:
+    /** Each image slot with its file at the standard resolution. */
+    std::vector<std::pair<juce::Image*, juce::File>> listImageFiles(const juce::File& resourceFolder);
+};
+
+/** The area the glow image is stretched over, in design space. */
+inline const juce::Rectangle<float> kGlowDesignBounds{112.0f, 85.0f, 1696.0f, 931.0f};
