@@ -407,3 +407,85 @@ TEST_F(EditorTest, TheWheelStepsAndAModifierDragsFinely)
         EXPECT_LT(fine, normal / 4.0) << fineKey;
     }
 }
+
+namespace
+{
+// An enlarged picture keeps about half its neighbours' differences at every edge; one drawn at the
+// screen's pixels keeps them all.
+constexpr double kClearlySharper = 1.5;
+
+/** How sharp a picture is in `area`: the mean squared difference between neighbouring pixels'
+    brightness. Enlarging a picture spreads each edge over more pixels and lowers it. */
+double sharpness(const juce::Image& picture, juce::Rectangle<int> area)
+{
+    const auto brightness = [&](int x, int y)
+    { return (double)picture.getPixelAt(x, y).getPerceivedBrightness(); };
+    double sum = 0.0;
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom() - 1; ++y)
+        for (int x = area.getX(); x < area.getRight() - 1; ++x, ++count)
+        {
+            const auto here = brightness(x, y);
+            sum += juce::square(brightness(x + 1, y) - here) + juce::square(brightness(x, y + 1) - here);
+        }
+    return count > 0 ? sum / count : 0.0;
+}
+
+juce::Image enlarged(const juce::Image& picture, float factor)
+{
+    juce::Image large(juce::Image::RGB, juce::roundToInt((float)picture.getWidth() * factor),
+                      juce::roundToInt((float)picture.getHeight() * factor), true);
+    juce::Graphics g(large);
+    g.drawImageTransformed(picture, juce::AffineTransform::scale(factor));
+    return large;
+}
+} // namespace
+
+// What a user with a HiDPI screen sees: at scale 2 the window is drawn from the finer pictures at
+// the screen's own pixels, so a value label and a knob must be clearly sharper than the ordinary
+// window enlarged to the same size, as a screen that scales a 1x window would show it.
+TEST(EditorOnHighDensityScreens, LabelsAndKnobsAreSharperThanTheOrdinaryWindowEnlarged)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    const auto window = editor.getLocalBounds();
+
+    const auto sharp = editor.createComponentSnapshot(window, true, 2.0f);
+    const auto soft = enlarged(editor.createComponentSnapshot(window, true, 1.0f), 2.0f);
+
+    const auto resonance = 6, wet = 15;
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    } cases[] = {{"the wet value label", editor.getValueLabel(wet).getBounds()},
+                 {"the resonance knob", editor.getSlider(resonance).getBounds()}};
+    for (const auto& c : cases)
+    {
+        const auto area = c.area * 2;
+        EXPECT_GT(sharpness(sharp, area), kClearlySharper * sharpness(soft, area)) << c.what;
+    }
+}
+
+// A window decodes nothing until it paints, and then only the pictures its screen needs, switching
+// when it moves to a screen of the other kind.
+TEST(EditorOnHighDensityScreens, ThePicturesFollowTheScaleOfThePaint)
+{
+    using Resolution = FilmstripImageSet::Resolution;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore);
+
+    const auto folder = FilmstripImageSet::findResourceFolder(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+    for (const auto& [scale, resolution] :
+         {std::pair{2.0f, Resolution::high}, std::pair{1.0f, Resolution::standard},
+          std::pair{1.25f, Resolution::standard}, std::pair{1.5f, Resolution::high}})
+    {
+        editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
+        EXPECT_EQ(&editor.getImages(), SharedImageSet::acquire(folder, resolution).get()) << scale;
+    }
+}
