@@ -249,8 +249,8 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::paint(juce::Graphics& g)
                                           g.getInternalContext().getPhysicalPixelScaleFactor()};
     acquireImagesFor(window.scale);
     // Building every layer at each step of a drag would make the corner lag behind the mouse: until
-    // the size settles, the layers of the last settled size are stretched instead.
-    // A new scale (another screen) is built at once: nothing of the old one would look right.
+    // the size settles, the layers of the last settled size are stretched instead. A new scale
+    // (another screen) is built at once, as the old layers would look wrong there however stretched.
     const auto stretch =
         isResizing() && layerCache.hasValidLayers() && layerCache.getLayout().scale == window.scale;
     layerCache.update(*images, frames, stretch ? layerCache.getLayout() : window);
