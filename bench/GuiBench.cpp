@@ -14,6 +14,7 @@
 #include "SharedImageSet.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -54,6 +55,12 @@ double nowMs()
 double wallMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** CPU time of every thread of the process: what the decoding threads spent together. */
+double processCpuMs()
+{
+    return (double)std::clock() * 1000.0 / CLOCKS_PER_SEC;
 }
 
 template <typename Work>
@@ -152,9 +159,11 @@ void printInstanceRows(std::vector<std::unique_ptr<Processor>>& instances)
 void printOpeningRows(Processor& processor)
 {
     const auto start = wallMs();
+    const auto cpuStart = processCpuMs();
     Editor first(processor, processor.apvts);
     paintOnce(first);
     printRow("first window, with its pictures (wall)", wallMs() - start, "ms", 200);
+    printFigure("  the same, CPU time of all threads", processCpuMs() - cpuStart, "ms");
 
     printRow("later window (construct, first paint)",
              fastestMs(kOpenRuns,
@@ -174,8 +183,10 @@ void printPictureRows()
     printRow("decoded standard pictures per process", decodedMegabytes(*standard), "MB", 128);
 
     const auto start = wallMs();
+    const auto cpuStart = processCpuMs();
     const auto high = SharedImageSet::acquire(folder, Resolution::high);
     printFigure("decoding the high-resolution pictures (wall)", wallMs() - start, "ms");
+    printFigure("  the same, CPU time of all threads", processCpuMs() - cpuStart, "ms");
     printRow("decoded high-resolution pictures per process", decodedMegabytes(*high), "MB", 256);
 
     printRow("PNG files per bundle, standard",
