@@ -1,9 +1,10 @@
 // ondrel_gui_bench: what the window costs. Creating plug-in instances (which decode no picture),
 // opening the first window (which decodes the pictures) and later ones, the pictures' decoded memory
-// and size on disk at each resolution, the repaint the glow causes about 30 times a second while
-// audio plays, and opening the window. Times are milliseconds of CPU time of the message thread,
-// with JUCE's software renderer, except where a row says "wall": repeated ones give the fastest of
-// several runs, since other work on a shared machine only ever slows a run down.
+// and size on disk at each resolution, and at screen scales 1 and 2 the repaint the glow causes about
+// 30 times a second while audio plays and a step of a drag of the window's corner. Times are
+// milliseconds of CPU time of the message thread, with JUCE's software renderer, except where a row
+// says "wall": repeated ones give the fastest of several runs, since other work on a shared machine
+// only ever slows a run down.
 //
 // usage: ondrel_gui_bench
 
@@ -25,6 +26,22 @@ namespace
 constexpr int kFurtherInstances = 20;
 constexpr int kPaintRuns = 60;
 constexpr int kOpenRuns = 15;
+constexpr int kResizeRuns = 3;
+constexpr int kRebuildRuns = 3;
+
+constexpr int kOpenWidth = 1152, kOpenHeight = 647;
+constexpr int kLargestWidth = 1920, kLargestHeight = 1079;
+constexpr int kResizeStep = 48; // pixels of width per step of the drag
+
+/** What the window may cost at one screen scale, in milliseconds: the glow repaints about 30 times a
+    second while audio plays, and a drag should follow the mouse at 15 to 30 steps a second. */
+struct WindowTargets
+{
+    double glowTickOpen, glowTickLargest, resizeStep;
+};
+constexpr WindowTargets kScaleOneTargets{4.0, 10.0, 30.0};
+// Four times the pixels: three times the time (the glow's blend dominates and the copy grows less).
+constexpr WindowTargets kScaleTwoTargets{12.0, 30.0, 60.0};
 
 using Editor = TLOndrelUnderwaterEffectAudioProcessorEditor;
 using Processor = TLOndrelUnderwaterEffectAudioProcessor;
@@ -61,7 +78,7 @@ double fastestMs(int runs, Work&& work)
 
 void printValue(const std::string& what, double value, const std::string& unit)
 {
-    std::cout << std::left << std::setw(48) << what << std::right << std::setw(9) << std::fixed
+    std::cout << std::left << std::setw(52) << what << std::right << std::setw(9) << std::fixed
               << std::setprecision(2) << value << " " << std::left << std::setw(3) << unit;
 }
 
@@ -177,14 +194,29 @@ void printPictureRows()
     printRow("PNG files per bundle, high resolution", pngMegabytes(folder, "*@2x.png"), "MB", 48);
 }
 
+/** A window-sized picture in physical pixels and a context that paints into it as a screen with
+    `scale` physical pixels per window pixel does. */
+struct ScaledCanvas
+{
+    ScaledCanvas(int width, int height, float scale)
+        : image(juce::Image::RGB, juce::roundToInt((float)width * scale),
+                juce::roundToInt((float)height * scale), false),
+          g(image)
+    {
+        g.addTransform(juce::AffineTransform::scale(scale));
+    }
+
+    juce::Image image;
+    juce::Graphics g;
+};
+
 /** The repaint a glow step causes: the whole window, its labels and taskbar included. */
-double glowTickMs(Processor& processor, int width, int height)
+double glowTickMs(Processor& processor, int width, int height, float scale)
 {
     Editor editor(processor, processor.apvts);
     editor.setSize(width, height);
-    juce::Image window(juce::Image::RGB, width, height, false);
-    juce::Graphics g(window);
-    editor.paintEntireComponent(g, false); // builds the caches, as the window's first paint does
+    ScaledCanvas canvas(width, height, scale);
+    editor.paintEntireComponent(canvas.g, false); // builds the layers, as the window's first paint does
 
     float level = 0.5f;
     return fastestMs(kPaintRuns,
@@ -192,9 +224,69 @@ double glowTickMs(Processor& processor, int width, int height)
                      {
                          level = level > 0.5f ? 0.45f : 0.55f;
                          editor.setGlowLevel(level);
-                         editor.paintEntireComponent(g, false);
+                         editor.paintEntireComponent(canvas.g, false);
                      });
 }
+
+int heightAt(int width)
+{
+    return juce::jmin(kLargestHeight, juce::roundToInt((float)width * 9.0f / 16.0f));
+}
+
+/** One step of the corner dragged from the opening width to the largest: the new layout and the
+    repaint it causes, averaged over the steps of a drag. */
+double resizeStepMs(Processor& processor, float scale)
+{
+    Editor editor(processor, processor.apvts);
+    ScaledCanvas canvas(kLargestWidth, kLargestHeight, scale);
+    editor.paintEntireComponent(canvas.g, false); // the window as it opened, its layers built
+
+    double fastest = std::numeric_limits<double>::max();
+    for (int run = 0; run < kResizeRuns; ++run)
+    {
+        editor.setSize(kOpenWidth, kOpenHeight);
+        double total = 0.0;
+        int steps = 0;
+        for (int width = kOpenWidth + kResizeStep; width <= kLargestWidth; width += kResizeStep, ++steps)
+        {
+            const auto start = nowMs();
+            editor.setSize(width, heightAt(width));
+            editor.paintEntireComponent(canvas.g, false);
+            total += nowMs() - start;
+        }
+        fastest = std::min(fastest, total / steps);
+    }
+    return fastest;
+}
+
+/** The repaint that builds every layer afresh once a drag to the largest size has settled. */
+double settledRebuildMs(Processor& processor, float scale)
+{
+    ScaledCanvas canvas(kLargestWidth, kLargestHeight, scale);
+    double fastest = std::numeric_limits<double>::max();
+    for (int run = 0; run < kRebuildRuns; ++run)
+    {
+        Editor editor(processor, processor.apvts);
+        editor.setSize(kLargestWidth, kLargestHeight);
+        const auto start = nowMs();
+        editor.paintEntireComponent(canvas.g, false);
+        fastest = std::min(fastest, nowMs() - start);
+    }
+    return fastest;
+}
+
+/** The glow and resize rows at one screen scale. */
+void printWindowRowsAtScale(Processor& processor, float scale, const WindowTargets& targets)
+{
+    const auto at = ", scale " + juce::String(scale, 0).toStdString();
+    printRow("glow tick, whole window 1152 x 647" + at, glowTickMs(processor, kOpenWidth, kOpenHeight, scale),
+             "ms", targets.glowTickOpen);
+    printRow("glow tick, whole window 1920 x 1079" + at,
+             glowTickMs(processor, kLargestWidth, kLargestHeight, scale), "ms", targets.glowTickLargest);
+    printRow("resize step, 1152 to 1920 wide" + at, resizeStepMs(processor, scale), "ms", targets.resizeStep);
+    printFigure("  then once settled, all layers at 1920" + at, settledRebuildMs(processor, scale), "ms");
+}
+
 } // namespace
 
 int main()
@@ -207,9 +299,10 @@ int main()
     printOpeningRows(*instances.front());
     printPictureRows();
 
-    // Keeps the pictures decoded for the windows the rows below open.
-    const auto held = SharedImageSet::acquire(resourceFolder(), Resolution::standard);
-    printRow("glow tick, whole window 1152 x 647", glowTickMs(*instances.front(), 1152, 647), "ms", 4);
-    printRow("glow tick, whole window 1920 x 1079", glowTickMs(*instances.front(), 1920, 1079), "ms", 10);
+    // Keeps the pictures decoded for the windows the rows below open, at both scales.
+    const auto heldStandard = SharedImageSet::acquire(resourceFolder(), Resolution::standard);
+    const auto heldHigh = SharedImageSet::acquire(resourceFolder(), Resolution::high);
+    printWindowRowsAtScale(*instances.front(), 1.0f, kScaleOneTargets);
+    printWindowRowsAtScale(*instances.front(), 2.0f, kScaleTwoTargets);
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "PluginEditor.h"
 
-#include "BinaryData.h"
-#include "DesignSpace.h"
 #include "ControlTable.h"
+#include "DesignSpace.h"
+#include "EmbeddedFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@ namespace
 const juce::Rectangle<float> kTaskbarDesignBounds{753.0f, 113.0f, 414.0f, 37.0f};
 
 constexpr int kFramesPerControl = 128;
+constexpr float kLabelFontMinimumHeight = 9.0f;
 constexpr float kGlowSmoothing = 0.35f;
 constexpr float kGlowStepThreshold = 0.004f;
 
@@ -30,17 +31,23 @@ constexpr juce::uint32 kEditingOutline = 0xFF3A86C8;
 TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProcessorEditor(
     TLOndrelUnderwaterEffectAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters)
     : AudioProcessorEditor(processor), valueTreeState(parameters), audioProcessor(processor),
-      taskbar(processor, parameters)
+      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(processor, parameters)
 {
+    // Every child exists before the first layout pass, so that pass places them all.
+    for (size_t control = 0; control < sliders.size(); ++control)
+    {
+        setUpSlider(control);
+        setUpLabel(control);
+        frames[control] = frameIndexFor(control);
+    }
+    addAndMakeVisible(taskbar);
+    taskbar.onMidiLearn = [this] { startMidiLearn(); };
+    taskbar.onClearMidiMappings = [this] { clearMidiMappings(); };
+
     setResizable(true, true);
     setResizeLimits(768, 431, 1920, 1079);
     getConstrainer()->setFixedAspectRatio(16.0f / 9.0f);
     setSize(defaultWidth, defaultHeight);
-
-    images = SharedImageSet::acquire(FilmstripImageSet::findResourceFolder(
-                                         juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
-                                     FilmstripImageSet::Resolution::standard);
-    initializeControls();
     startTimer(timerIntervalMs);
 }
 
@@ -50,38 +57,7 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::~TLOndrelUnderwaterEffectAudioProc
     // The learn overlay points the manager at this editor; it must never call into a dead one.
     audioProcessor.getMidiLearnManager().onStateChanged = nullptr;
     for (auto& slider : sliders)
-    {
-        slider.setLookAndFeel(nullptr);
         slider.removeListener(this);
-    }
-}
-
-void TLOndrelUnderwaterEffectAudioProcessorEditor::initializeControls()
-{
-    if (controlsInitialised)
-        return;
-
-    rotaryLookAndFeel = std::make_unique<TransparentSliderLAF>();
-    linearLookAndFeel = std::make_unique<TransparentHorizontalSliderLAF>();
-    labelFont = juce::Font(juce::Typeface::createSystemTypefaceFor(
-        BinaryData::DMSansRegular_ttf, (size_t)BinaryData::DMSansRegular_ttfSize));
-
-    for (size_t control = 0; control < sliders.size(); ++control)
-    {
-        setUpSlider(control);
-        setUpLabel(control);
-    }
-
-    addAndMakeVisible(taskbar);
-    taskbar.onMidiLearn = [this] { startMidiLearn(); };
-    taskbar.onClearMidiMappings = [this] { clearMidiMappings(); };
-
-    controlsInitialised = true;
-    for (size_t control = 0; control < sliders.size(); ++control)
-        frameIndex[control] = frameIndexFor(control);
-
-    repaint();
-    resized();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpSlider(size_t control)
@@ -92,14 +68,11 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpSlider(size_t control)
     if (entry.kind == SliderSpec::linear)
     {
         slider.setSliderStyle(juce::Slider::LinearHorizontal);
-        slider.setLookAndFeel(linearLookAndFeel.get());
         slider.setSliderSnapsToMousePosition(false);
     }
     else
-    {
         slider.setSliderStyle(juce::Slider::RotaryVerticalDrag);
-        slider.setLookAndFeel(rotaryLookAndFeel.get());
-    }
+    slider.setLookAndFeel(&sliderLookAndFeel);
     slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     slider.setMouseCursor(juce::MouseCursor::PointingHandCursor);
     slider.setVelocityModeParameters(kFineDragSensitivity, 1, kFineDragOffset, true, kFineDragModifiers);
@@ -233,63 +206,72 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::resized()
     taskbar.setWindowRatio(space.sx);
     if (midiLearnOverlay != nullptr)
         midiLearnOverlay->setBounds(getLocalBounds());
-    if (!controlsInitialised)
-        return;
-
-    backgroundDirty = true;
     taskbar.setBounds(space.mapRounded(kTaskbarDesignBounds));
 
-    const auto labelFontHeight = juce::jmax(16.0f * space.sy, 9.0f);
+    const auto labelFontHeight = juce::jmax(16.0f * space.sy, kLabelFontMinimumHeight);
     const auto& entries = getSliderSpecs();
-
     for (size_t control = 0; control < sliders.size(); ++control)
     {
         sliders[control].setBounds(space.mapRounded(entries[control].bounds));
         valueLabels[control].setBounds(space.mapRounded(entries[control].getLabelBox()));
         valueLabels[control].setFont(labelFont.withHeight(labelFontHeight));
     }
+    resizedAtMs = juce::Time::getMillisecondCounter();
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessorEditor::isResizing() const noexcept
+{
+    return juce::Time::getMillisecondCounter() - resizedAtMs < resizeSettleMs;
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::acquireImagesFor(float physicalScale)
+{
+    const auto wanted = FilmstripImageSet::resolutionFor(physicalScale);
+    if (!imagesFollowScale || (images != nullptr && wanted == imageResolution))
+        return;
+
+    images = SharedImageSet::acquire(FilmstripImageSet::findResourceFolder(
+                                         juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
+                                     wanted);
+    imageResolution = wanted;
+    layerCache.invalidate();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::setImages(SharedImageSet::Handle newImages)
+{
+    images = std::move(newImages);
+    imagesFollowScale = false;
+    layerCache.invalidate();
+    repaint();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    if (!controlsInitialised)
-    {
-        g.fillAll(juce::Colours::black);
-        return;
-    }
-
-    refreshBackgroundCache();
-    layerCache.update(backgroundCache, *images, frameIndex);
-    layerCache.draw(g, glowLevel);
-}
-
-void TLOndrelUnderwaterEffectAudioProcessorEditor::refreshBackgroundCache()
-{
-    const auto width = getWidth();
-    const auto height = getHeight();
-    const auto sizeMatches = backgroundCache.getWidth() == width && backgroundCache.getHeight() == height;
-    if ((!backgroundDirty && sizeMatches) || width <= 0 || height <= 0)
-        return;
-
-    backgroundCache = juce::Image(juce::Image::ARGB, width, height, true);
-    const auto& base = images->baseImage;
-    if (base.isValid())
-    {
-        juce::Graphics g(backgroundCache);
-        g.drawImageTransformed(base, juce::AffineTransform::scale((float)width / (float)base.getWidth(),
-                                                                  (float)height / (float)base.getHeight()));
-    }
-    backgroundDirty = false;
+    const EditorLayerCache::Layout window{getWidth(), getHeight(),
+                                          g.getInternalContext().getPhysicalPixelScaleFactor()};
+    acquireImagesFor(window.scale);
+    // Building every layer at each step of a drag would make the corner lag behind the mouse: until
+    // the size settles, the layers of the last settled size are stretched instead. A new scale
+    // (another screen) is built at once, as the old layers would look wrong there however stretched.
+    const auto stretch =
+        isResizing() && layerCache.hasValidLayers() && layerCache.getLayout().scale == window.scale;
+    layerCache.update(*images, frames, stretch ? layerCache.getLayout() : window);
+    layerCache.draw(g, window, glowLevel);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::timerCallback()
 {
-    if (!controlsInitialised)
-        return;
-
     updateFrames();
     updateValueLabels();
     updateGlow();
+    settleLayers();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::settleLayers()
+{
+    const auto& built = layerCache.getLayout();
+    if (!isResizing() && (built.width != getWidth() || built.height != getHeight()))
+        repaint();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::updateFrames()
@@ -298,9 +280,9 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::updateFrames()
     for (size_t control = 0; control < sliders.size(); ++control)
     {
         const auto frame = frameIndexFor(control);
-        if (frame != frameIndex[control])
+        if (frame != frames[control])
         {
-            frameIndex[control] = frame;
+            frames[control] = frame;
             anyChanged = true;
         }
     }
@@ -332,14 +314,6 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::updateGlow()
     }
 }
 
-void TLOndrelUnderwaterEffectAudioProcessorEditor::setImages(SharedImageSet::Handle newImages)
-{
-    images = std::move(newImages);
-    backgroundDirty = true;
-    layerCache.invalidate();
-    repaint();
-}
-
 void TLOndrelUnderwaterEffectAudioProcessorEditor::setGlowLevel(float level)
 {
     glowLevel = juce::jlimit(0.0f, 1.0f, level);
@@ -354,6 +328,6 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::sliderValueChanged(juce::Slid
         return;
 
     const auto control = (size_t)std::distance(sliders.begin(), found);
-    frameIndex[control] = frameIndexFor(control);
+    frames[control] = frameIndexFor(control);
     repaint(EditorLayerCache::getControlArea((int)control, DesignSpace(getWidth(), getHeight())));
 }

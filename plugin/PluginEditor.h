@@ -5,7 +5,6 @@
 #include "PluginProcessor.h"
 #include "SharedImageSet.h"
 #include "TaskbarComponent.h"
-#include "TransparentHorizontalSliderLAF.h"
 #include "TransparentSliderLAF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,6 +21,11 @@
     filmstrip frame, and a glow whose opacity follows the output level. The 19 sliders draw nothing;
     above them lie the value labels (double-click to type a value) and the preset taskbar.
 
+    The painted layers are kept in the screen's own pixels (see EditorLayerCache), from the
+    high-resolution pictures where the screen has more than about 1.4 physical pixels per window
+    pixel. While the window is being resized they are stretched from the last size, and built afresh
+    once the size has not changed for resizeSettleMs.
+
     A 33 ms timer follows the controls' frames, rewrites the value labels and moves the glow; it
     stops causing repaints once nothing changes.
 */
@@ -37,9 +41,7 @@ public:
     static constexpr int defaultWidth = 1152;
     static constexpr int defaultHeight = 647;
     static constexpr int timerIntervalMs = 33;
-
-    /** Builds the sliders, attachments, labels and the taskbar's hooks; later calls do nothing. */
-    void initializeControls();
+    static constexpr juce::uint32 resizeSettleMs = 200;
 
     /** Opens the MIDI learn overlay over the whole window. */
     void startMidiLearn();
@@ -47,7 +49,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    /** One refresh: the controls' frames, the value labels and the glow. Called by the timer. */
+    /** One refresh: the controls' frames, the value labels, the glow, and the finely drawn layers
+        once a resize has settled. Called by the timer. */
     void timerCallback() override;
 
     void sliderValueChanged(juce::Slider* slider) override;
@@ -66,12 +69,13 @@ public:
     juce::Label& getValueLabel(int control) { return valueLabels[(size_t)control]; }
 
     /** The frame each control shows, 0..127. */
-    const EditorLayerCache::Frames& getFrameIndices() const noexcept { return frameIndex; }
+    const EditorLayerCache::Frames& getFrameIndices() const noexcept { return frames; }
 
-    /** The pictures the window shows. */
+    /** The pictures the window shows: acquired by the first paint, at the resolution its scale needs,
+        unless setImages() gave others. */
     const FilmstripImageSet& getImages() const noexcept { return *images; }
 
-    /** Shows `newImages` from the next paint on, in place of the installed pictures it acquired. */
+    /** Shows `newImages` from the next paint on, at every scale, in place of the installed pictures. */
     void setImages(SharedImageSet::Handle newImages);
 
     /** The preset taskbar laid over the top of the picture. */
@@ -89,28 +93,29 @@ private:
     void updateFrames();
     void updateValueLabels();
     void updateGlow();
-    void refreshBackgroundCache();
+    void acquireImagesFor(float physicalScale);
+    bool isResizing() const noexcept;
+    void settleLayers();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     TLOndrelUnderwaterEffectAudioProcessor& audioProcessor;
-    bool controlsInitialised = false;
-    TaskbarComponent taskbar;
-    // Shared with every other window of the process; decoded when the first of them opened.
-    SharedImageSet::Handle images;
-    EditorLayerCache::Frames frameIndex{};
-    std::array<juce::Slider, FilmstripImageSet::numControls> sliders;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>,
-               FilmstripImageSet::numControls>
-        sliderAttachments;
-    std::array<juce::Label, FilmstripImageSet::numControls> valueLabels;
-    std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
-    std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
-    std::unique_ptr<TransparentHorizontalSliderLAF> linearLookAndFeel;
+    // Declared before the sliders, so it outlives every slider that draws with it.
+    TransparentSliderLAF sliderLookAndFeel;
     juce::Font labelFont;
-    juce::Image backgroundCache;
-    bool backgroundDirty = true;
+    TaskbarComponent taskbar;
+    // Shared with every other window of the process; none is decoded before a window first paints.
+    SharedImageSet::Handle images;
+    FilmstripImageSet::Resolution imageResolution = FilmstripImageSet::Resolution::standard;
+    bool imagesFollowScale = true; // false once setImages() chose the pictures
+    std::array<juce::Slider, kNumControls> sliders;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, kNumControls>
+        sliderAttachments;
+    std::array<juce::Label, kNumControls> valueLabels;
+    EditorLayerCache::Frames frames{};
+    std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     float glowLevel = 0.0f;
     EditorLayerCache layerCache;
+    juce::uint32 resizedAtMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TLOndrelUnderwaterEffectAudioProcessorEditor)
 };

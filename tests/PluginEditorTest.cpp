@@ -1,4 +1,3 @@
-#include "ArtworkTestSupport.h"
 #include "DesignSpace.h"
 #include "EditorLayerCache.h"
 #include "ParameterIDs.h"
@@ -13,21 +12,21 @@
 
 namespace
 {
-/** The window painted the plain way, layer after layer, without any cache. */
+/** The window painted the plain way, layer after layer, without any cache, at `scale` physical
+    pixels per window pixel. */
 juce::Image paintLayerByLayer(const FilmstripImageSet& images, const EditorLayerCache::Frames& frames,
-                              int width, int height, float glowLevel)
+                              int width, int height, float glowLevel, float scale)
 {
     const DesignSpace space(width, height);
-    juce::Image canvas(juce::Image::ARGB, width, height, true);
+    juce::Image canvas(juce::Image::ARGB, juce::roundToInt((float)width * scale),
+                       juce::roundToInt((float)height * scale), true);
     juce::Graphics g(canvas);
+    g.addTransform(juce::AffineTransform::scale(scale));
     g.fillAll(juce::Colours::black);
 
-    juce::Image background(juce::Image::ARGB, width, height, true);
-    juce::Graphics(background)
-        .drawImageTransformed(images.baseImage, juce::AffineTransform::scale(
-                                                    (float)width / (float)images.baseImage.getWidth(),
-                                                    (float)height / (float)images.baseImage.getHeight()));
-    g.drawImageAt(background, 0, 0);
+    g.drawImageTransformed(images.baseImage,
+                           juce::AffineTransform::scale((float)width / (float)images.baseImage.getWidth(),
+                                                        (float)height / (float)images.baseImage.getHeight()));
 
     for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
         FilmstripImageSet::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
@@ -91,7 +90,6 @@ class EditorTest : public ::testing::Test
 protected:
     EditorTest()
     {
-        builtImages(); // held for the whole process: the editors below share it instead of decoding
         editor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessorEditor>(processor, processor.apvts);
         editor->setImages(SyntheticImages{}.shared());
         editor->setVisible(true);
@@ -111,19 +109,28 @@ protected:
         return *recorder;
     }
 
-    juce::Image paintEditor()
+    /** The editor's own paint, without its children, at `scale` physical pixels per window pixel. */
+    juce::Image paintEditor(float scale = 1.0f)
     {
-        juce::Image canvas(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Image canvas(juce::Image::ARGB, juce::roundToInt((float)editor->getWidth() * scale),
+                           juce::roundToInt((float)editor->getHeight() * scale), true);
         juce::Graphics g(canvas);
+        g.addTransform(juce::AffineTransform::scale(scale));
         editor->paint(g);
         return canvas;
     }
 
     /** The picture the editor should show now, painted without its caches. */
-    juce::Image expectedPicture()
+    juce::Image expectedPicture(float scale = 1.0f)
     {
         return paintLayerByLayer(editor->getImages(), editor->getFrameIndices(), editor->getWidth(),
-                                 editor->getHeight(), editor->getGlowLevel());
+                                 editor->getHeight(), editor->getGlowLevel(), scale);
+    }
+
+    /** Waits until a resize counts as finished, so that the next paint builds the layers afresh. */
+    static void letTheSizeSettle()
+    {
+        juce::Thread::sleep((int)TLOndrelUnderwaterEffectAudioProcessorEditor::resizeSettleMs + 20);
     }
 
     void setNormalised(const juce::String& id, float value)
@@ -231,16 +238,60 @@ TEST_F(EditorTest, AutomationRepaintsOnlyTheMovedControl)
     EXPECT_EQ(editor->getValueLabel(wet).getText(), "90.0 %");
 }
 
-TEST_F(EditorTest, CachedPaintingShowsWhatTheLayersDraw)
+// At 2 physical pixels per window pixel, as on a HiDPI screen, the layers are built at that
+// resolution and must still be exactly what a plain paint at that scale gives.
+TEST_F(EditorTest, CachedPaintingShowsWhatTheLayersDrawAtEachScale)
 {
-    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+    for (const auto scale : {1.0f, 2.0f})
+    {
+        editor->setSize(1152, 647);
+        letTheSizeSettle();
+        setNormalised(wetID, 0.35f);
+        setNormalised(mixID, 1.0f);
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
 
-    setNormalised(wetID, 0.9f); // recomposites only the wet control's area
-    setNormalised(mixID, 0.2f);
-    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+        setNormalised(wetID, 0.9f); // recomposites only the wet control's area
+        setNormalised(mixID, 0.2f);
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
 
-    editor->setSize(768, 432); // rebuilds every cache at the new size
-    EXPECT_LE(largestChannelDifference(paintEditor(), expectedPicture()), 2);
+        editor->setGlowLevel(0.7f);
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
+        editor->setGlowLevel(0.0f);
+
+        editor->setSize(768, 432); // rebuilds every layer at the new size once the size has settled
+        letTheSizeSettle();
+        EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
+    }
+}
+
+// While the corner is dragged the layers are stretched from an earlier size; once the size has
+// settled, the window must look exactly as one opened at the final size.
+TEST_F(EditorTest, AResizeSequenceEndsAsIfOpenedAtTheFinalSize)
+{
+    const auto paintAll = [](juce::Component& window)
+    {
+        juce::Image canvas(juce::Image::RGB, window.getWidth(), window.getHeight(), true);
+        juce::Graphics g(canvas);
+        window.paintEntireComponent(g, false);
+        return canvas;
+    };
+
+    editor->setGlowLevel(0.5f);
+    paintAll(*editor);
+    for (const auto width : {1200, 1333, 1500, 1777, 1920})
+    {
+        editor->setSize(width, juce::roundToInt((float)width * 9.0f / 16.0f));
+        paintAll(*editor);
+    }
+    letTheSizeSettle();
+    editor->timerCallback(); // notices the settled size
+    const auto resized = paintAll(*editor);
+
+    TLOndrelUnderwaterEffectAudioProcessorEditor opened(processor, processor.apvts);
+    opened.setImages(SyntheticImages{}.shared());
+    opened.setSize(editor->getWidth(), editor->getHeight());
+    opened.setGlowLevel(editor->getGlowLevel()); // the tick has moved it on toward the silent output
+    EXPECT_EQ(largestChannelDifference(resized, paintAll(opened)), 0);
 }
 
 TEST_F(EditorTest, GlowFollowsTheOutputAndSettlesWithoutRepainting)
@@ -354,5 +405,87 @@ TEST_F(EditorTest, TheWheelStepsAndAModifierDragsFinely)
         const auto fine = dragTwentyPixels(fineKey);
         EXPECT_GT(fine, 0.0) << fineKey;
         EXPECT_LT(fine, normal / 4.0) << fineKey;
+    }
+}
+
+namespace
+{
+// An enlarged picture keeps about half its neighbours' differences at every edge; one drawn at the
+// screen's pixels keeps them all.
+constexpr double kClearlySharper = 1.5;
+
+/** How sharp a picture is in `area`: the mean squared difference between neighbouring pixels'
+    brightness. Enlarging a picture spreads each edge over more pixels and lowers it. */
+double sharpness(const juce::Image& picture, juce::Rectangle<int> area)
+{
+    const auto brightness = [&](int x, int y)
+    { return (double)picture.getPixelAt(x, y).getPerceivedBrightness(); };
+    double sum = 0.0;
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom() - 1; ++y)
+        for (int x = area.getX(); x < area.getRight() - 1; ++x, ++count)
+        {
+            const auto here = brightness(x, y);
+            sum += juce::square(brightness(x + 1, y) - here) + juce::square(brightness(x, y + 1) - here);
+        }
+    return count > 0 ? sum / count : 0.0;
+}
+
+juce::Image enlarged(const juce::Image& picture, float factor)
+{
+    juce::Image large(juce::Image::RGB, juce::roundToInt((float)picture.getWidth() * factor),
+                      juce::roundToInt((float)picture.getHeight() * factor), true);
+    juce::Graphics g(large);
+    g.drawImageTransformed(picture, juce::AffineTransform::scale(factor));
+    return large;
+}
+} // namespace
+
+// What a user with a HiDPI screen sees: at scale 2 the window is drawn from the finer pictures at
+// the screen's own pixels, so a value label and a knob must be clearly sharper than the ordinary
+// window enlarged to the same size, as a screen that scales a 1x window would show it.
+TEST(EditorOnHighDensityScreens, LabelsAndKnobsAreSharperThanTheOrdinaryWindowEnlarged)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    const auto window = editor.getLocalBounds();
+
+    const auto sharp = editor.createComponentSnapshot(window, true, 2.0f);
+    const auto soft = enlarged(editor.createComponentSnapshot(window, true, 1.0f), 2.0f);
+
+    const auto resonance = 6, wet = 15;
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    } cases[] = {{"the wet value label", editor.getValueLabel(wet).getBounds()},
+                 {"the resonance knob", editor.getSlider(resonance).getBounds()}};
+    for (const auto& c : cases)
+    {
+        const auto area = c.area * 2;
+        EXPECT_GT(sharpness(sharp, area), kClearlySharper * sharpness(soft, area)) << c.what;
+    }
+}
+
+// A window decodes nothing until it paints, and then only the pictures its screen needs, switching
+// when it moves to a screen of the other kind.
+TEST(EditorOnHighDensityScreens, ThePicturesFollowTheScaleOfThePaint)
+{
+    using Resolution = FilmstripImageSet::Resolution;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore);
+
+    const auto folder = FilmstripImageSet::findResourceFolder(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+    for (const auto& [scale, resolution] :
+         {std::pair{2.0f, Resolution::high}, std::pair{1.0f, Resolution::standard},
+          std::pair{1.25f, Resolution::standard}, std::pair{1.5f, Resolution::high}})
+    {
+        editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
+        EXPECT_EQ(&editor.getImages(), SharedImageSet::acquire(folder, resolution).get()) << scale;
     }
 }

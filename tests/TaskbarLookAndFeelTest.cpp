@@ -1,7 +1,6 @@
 #include "BurgerMenuButtonLookAndFeel.h"
+#include "InvisibleButtonLookAndFeel.h"
 #include "PresetDropdownLookAndFeel.h"
-#include "PresetNavButtonLookAndFeel.h"
-#include "PresetSaveButtonLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,7 @@
 
 namespace
 {
-/** A software renderer that remembers the height of every font it is given. */
+/** A software renderer that remembers every font it is given. */
 class FontRecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
@@ -17,12 +16,18 @@ public:
 
     void setFont(const juce::Font& font) override
     {
-        heights.push_back(font.getHeight());
+        fonts.push_back(font);
         juce::LowLevelGraphicsSoftwareRenderer::setFont(font);
     }
 
-    std::vector<float> heights;
+    std::vector<juce::Font> fonts;
 };
+
+/** The family of the typeface a font really draws with. */
+juce::String familyOf(const juce::Font& font)
+{
+    return font.getTypefacePtr()->getName();
+}
 
 juce::Image blankImage(int width, int height)
 {
@@ -50,7 +55,7 @@ juce::Image drawMenuItem(LookAndFeel& lookAndFeel, juce::Rectangle<int> area, bo
 }
 
 template <typename LookAndFeel>
-std::vector<float> menuTextHeights(float windowRatio)
+std::vector<juce::Font> menuTextFonts(float windowRatio)
 {
     LookAndFeel lookAndFeel;
     lookAndFeel.windowRatio = windowRatio;
@@ -59,16 +64,19 @@ std::vector<float> menuTextHeights(float windowRatio)
     juce::Graphics g(renderer);
     lookAndFeel.drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, false, false, false, "Reset to Default",
                                   {}, nullptr, nullptr);
-    return renderer.heights;
+    return renderer.fonts;
 }
 
 template <typename LookAndFeel>
-void expectMenuTextHeight(float windowRatio, float expectedHeight)
+void expectMenuText(float windowRatio, float expectedHeight)
 {
-    const auto heights = menuTextHeights<LookAndFeel>(windowRatio);
-    ASSERT_FALSE(heights.empty());
-    for (const auto height : heights)
-        EXPECT_FLOAT_EQ(height, expectedHeight) << "window ratio " << windowRatio;
+    const auto fonts = menuTextFonts<LookAndFeel>(windowRatio);
+    ASSERT_FALSE(fonts.empty());
+    for (const auto& font : fonts)
+    {
+        EXPECT_FLOAT_EQ(font.getHeight(), expectedHeight) << "window ratio " << windowRatio;
+        EXPECT_EQ(familyOf(font), "DM Sans") << "window ratio " << windowRatio;
+    }
 }
 
 class TaskbarLookAndFeel : public ::testing::Test
@@ -78,14 +86,15 @@ protected:
 };
 } // namespace
 
-// 1152 and 1920 pixels wide: the editor's opening and largest widths.
-TEST_F(TaskbarLookAndFeel, MenuAndPresetTextFollowTheWindowWidth)
+// 1152 and 1920 pixels wide: the editor's opening and largest widths. All text is DM Sans, as in the
+// rest of the window.
+TEST_F(TaskbarLookAndFeel, MenuAndPresetTextFollowTheWindowWidthInTheWindowsFont)
 {
     for (const auto& [windowWidth, expectedHeight] : {std::pair{1152.0f, 9.6f}, std::pair{1920.0f, 16.0f}})
     {
         const auto ratio = windowWidth / 1920.0f;
-        expectMenuTextHeight<BurgerMenuButtonLookAndFeel>(ratio, expectedHeight);
-        expectMenuTextHeight<PresetDropdownLookAndFeel>(ratio, expectedHeight);
+        expectMenuText<BurgerMenuButtonLookAndFeel>(ratio, expectedHeight);
+        expectMenuText<PresetDropdownLookAndFeel>(ratio, expectedHeight);
 
         PresetDropdownLookAndFeel dropdown;
         dropdown.windowRatio = ratio;
@@ -94,6 +103,7 @@ TEST_F(TaskbarLookAndFeel, MenuAndPresetTextFollowTheWindowWidth)
         juce::Label label;
         dropdown.positionComboBoxText(box, label);
         EXPECT_FLOAT_EQ(label.getFont().getHeight(), expectedHeight);
+        EXPECT_EQ(familyOf(label.getFont()), "DM Sans");
         EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(5, 0, 161, 22));
         EXPECT_EQ(label.findColour(juce::Label::textColourId), juce::Colours::white);
         EXPECT_EQ(label.getJustificationType(), juce::Justification::centredLeft);
@@ -146,9 +156,8 @@ TEST_F(TaskbarLookAndFeel, MenuBackgroundIsWhiteInABlackFrame)
 TEST_F(TaskbarLookAndFeel, ButtonsAreInvisibleHitAreas)
 {
     BurgerMenuButtonLookAndFeel burger;
-    PresetSaveButtonLookAndFeel save;
-    PresetNavButtonLookAndFeel nav;
-    for (juce::LookAndFeel* lookAndFeel : std::initializer_list<juce::LookAndFeel*>{&burger, &save, &nav})
+    InvisibleButtonLookAndFeel others;
+    for (juce::LookAndFeel* lookAndFeel : std::initializer_list<juce::LookAndFeel*>{&burger, &others})
     {
         juce::TextButton button("Next");
         button.setLookAndFeel(lookAndFeel);

@@ -32,9 +32,12 @@ for preset in "Abyssal Drift" "Riptide" "Surface Shimmer"; do
         "$out_dir/preset-$slug-spectrogram.png"
 done
 
-# The window as it opens and at its largest, with the glow of a loud passage.
+# The window as it opens, at its largest, and as it opens on a HiDPI screen (scale 2), with the glow
+# of a loud passage.
 "$build_dir/tools/ondrel-snapshot" --glow 0.6 "$out_dir/editor.png"
 "$build_dir/tools/ondrel-snapshot" --glow 0.6 --width 1920 "$out_dir/editor-1920.png"
+"$build_dir/tools/ondrel-snapshot" --glow 0.6 --scale 2 "$out_dir/editor@2x.png"
 
 echo "Wrote $out_dir/demo-in.wav, $out_dir/demo-out.wav, $out_dir/demo-spectrogram.png and three preset renders"
-echo "with their spectrograms (preset-*.wav, preset-*-spectrogram.png), and the window (editor.png, editor-1920.png)"
+echo "with their spectrograms (preset-*.wav, preset-*-spectrogram.png), and the window (editor.png, editor-1920.png,"
+echo "editor@2x.png)"

@@ -2,14 +2,6 @@
 
 #include "PlainPopupMenu.h"
 
-// The menu icon in the background art is the button's whole look.
-void BurgerMenuButtonLookAndFeel::drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&,
-                                                       bool, bool)
-{
-}
-
-void BurgerMenuButtonLookAndFeel::drawButtonText(juce::Graphics&, juce::TextButton&, bool, bool) {}
-
 void BurgerMenuButtonLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
     PlainPopupMenu::drawBackground(g, width, height);

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "InvisibleButtonLookAndFeel.h"
 
 /**
     The taskbar's menu button and the menu it opens: the button is an invisible hit area over the
     menu icon in the background art, and the menu is drawn in the plain white style of
     PlainPopupMenu, its text sized to the window.
 */
-class BurgerMenuButtonLookAndFeel : public juce::LookAndFeel_V4
+class BurgerMenuButtonLookAndFeel : public InvisibleButtonLookAndFeel
 {
 public:
-    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override;
-    void drawButtonText(juce::Graphics&, juce::TextButton&, bool, bool) override;
-
     void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
                            bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,

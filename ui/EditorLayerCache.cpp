@@ -1,11 +1,12 @@
 #include "EditorLayerCache.h"
 
-#include "ControlTable.h"
-
 #include <cstring>
 
 namespace
 {
+// How far, in source pixels, resampling can carry a lit glow pixel into its transparent neighbours.
+constexpr int kGlowFilterReach = 2;
+
 /** The smallest rectangle holding every pixel of an ARGB image that is not fully transparent. */
 juce::Rectangle<int> visibleBounds(const juce::Image& image)
 {
@@ -60,62 +61,140 @@ void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripImageSet& i
         drawIfTouched(images.shadowStrips[(size_t)shadow.control].data(), shadow.control, shadow.bounds);
 
     const auto& entries = getSliderSpecs();
-    for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+    for (int control = 0; control < kNumControls; ++control)
         drawIfTouched(images.strips[(size_t)control].data(), control, entries[(size_t)control].bounds);
 }
 
-void EditorLayerCache::update(const juce::Image& background, const FilmstripImageSet& images,
-                              const Frames& frames)
+void EditorLayerCache::update(const FilmstripImageSet& images, const Frames& frames, const Layout& newLayout)
 {
-    if (background.isNull())
+    if (newLayout.isEmpty())
         return;
 
-    const auto window = background.getBounds();
-    const DesignSpace space(window.getWidth(), window.getHeight());
-
-    if (!compositeIsValid || background != compositedBackground)
+    if (!layersAreValid || newLayout != layout)
     {
-        compositeImage = juce::Image(juce::Image::RGB, window.getWidth(), window.getHeight(), false);
-        composite(window, background, images, frames);
-        compositedBackground = background;
-        compositeIsValid = true;
+        layout = newLayout;
+        rebuild(images, frames);
+        layersAreValid = true;
+    }
+    else if (const auto stale = staleAreas(frames); !stale.isEmpty())
+    {
+        composite(stale, images, frames);
         frameIsComposite = false;
     }
-    else
-    {
-        juce::RectangleList<int> stale;
-        for (int control = 0; control < FilmstripImageSet::numControls; ++control)
-            if (compositedFrames[(size_t)control] != frames[(size_t)control])
-                stale.add(getControlArea(control, space));
-        if (!stale.isEmpty())
-        {
-            composite(stale, background, images, frames);
-            frameIsComposite = false;
-        }
-    }
     compositedFrames = frames;
-
-    if (glowSource != images.glowImage || glowWindow != window)
-        scaleGlow(images.glowImage, space, window);
 }
 
-void EditorLayerCache::draw(juce::Graphics& g, float glowLevel)
+void EditorLayerCache::rebuild(const FilmstripImageSet& images, const Frames& frames)
+{
+    scaleBackground(images.baseImage);
+    compositeImage = juce::Image(juce::Image::RGB, layout.physicalWidth(), layout.physicalHeight(), false);
+    composite(compositeImage.getBounds(), images, frames);
+    scaleGlow(images.glowImage);
+    frameIsComposite = false;
+}
+
+juce::AffineTransform EditorLayerCache::toPhysical() const noexcept
+{
+    return juce::AffineTransform::scale((float)layout.physicalWidth() / (float)layout.width,
+                                        (float)layout.physicalHeight() / (float)layout.height);
+}
+
+void EditorLayerCache::scaleBackground(const juce::Image& base)
+{
+    // Cleared to black, the layer under the background, so that the composite copies an opaque image.
+    background = juce::Image(juce::Image::RGB, layout.physicalWidth(), layout.physicalHeight(), true);
+    if (base.isNull())
+        return;
+
+    juce::Graphics g(background);
+    g.drawImageTransformed(
+        base, juce::AffineTransform::scale((float)background.getWidth() / (float)base.getWidth(),
+                                           (float)background.getHeight() / (float)base.getHeight()));
+}
+
+juce::RectangleList<int> EditorLayerCache::staleAreas(const Frames& frames) const
+{
+    const DesignSpace space(layout.width, layout.height);
+    juce::RectangleList<int> stale;
+    for (int control = 0; control < kNumControls; ++control)
+        if (compositedFrames[(size_t)control] != frames[(size_t)control])
+            stale.add(getControlArea(control, space)
+                          .toFloat()
+                          .transformedBy(toPhysical())
+                          .getSmallestIntegerContainer());
+    return stale;
+}
+
+void EditorLayerCache::composite(const juce::RectangleList<int>& physicalArea,
+                                 const FilmstripImageSet& images, const Frames& frames)
+{
+    juce::Graphics g(compositeImage);
+    g.reduceClipRegion(physicalArea);
+    g.drawImageAt(background, 0, 0);
+    // The frames are placed and clipped in window coordinates, exactly as a plain paint at this scale
+    // would place them.
+    g.addTransform(toPhysical());
+    paintFrames(g, images, frames, DesignSpace(layout.width, layout.height));
+}
+
+void EditorLayerCache::scaleGlow(const juce::Image& source)
+{
+    glow = {};
+    if (source.isNull())
+        return;
+
+    // Blending costs the same for a transparent pixel as for a lit one: keep only the part the
+    // source's lit pixels can reach, found in the source rather than in the much larger result.
+    const auto lit = visibleBounds(source);
+    if (lit.isEmpty())
+        return;
+
+    const auto mapped =
+        DesignSpace(layout.width, layout.height).map(kGlowDesignBounds).transformedBy(toPhysical());
+    const auto toMapped = juce::AffineTransform::scale(mapped.getWidth() / (float)source.getWidth(),
+                                                       mapped.getHeight() / (float)source.getHeight())
+                              .translated(mapped.getX(), mapped.getY());
+    const auto reach = lit.expanded(kGlowFilterReach).toFloat().transformedBy(toMapped);
+    const auto target = reach.getSmallestIntegerContainer()
+                            .getIntersection(mapped.getSmallestIntegerContainer())
+                            .getIntersection(compositeImage.getBounds());
+    if (target.isEmpty())
+        return;
+
+    // Shifted by whole pixels only, so the resampled pixels are those a plain paint would give.
+    glow = juce::Image(juce::Image::ARGB, target.getWidth(), target.getHeight(), true);
+    juce::Graphics g(glow);
+    g.drawImageTransformed(source, toMapped.translated((float)-target.getX(), (float)-target.getY()));
+    glowOrigin = target.getPosition();
+}
+
+void EditorLayerCache::draw(juce::Graphics& g, const Layout& window, float glowLevel)
 {
     if (compositeImage.isNull())
     {
         g.fillAll(juce::Colours::black);
         return;
     }
+
+    const auto& picture = pictureFor(glowLevel);
+    juce::Graphics::ScopedSaveState state(g);
+    if (window != layout)
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    // At the layout the layers were built for, this maps physical pixels one to one: a plain copy.
+    g.drawImageTransformed(picture,
+                           juce::AffineTransform::scale((float)window.width / (float)picture.getWidth(),
+                                                        (float)window.height / (float)picture.getHeight()));
+}
+
+const juce::Image& EditorLayerCache::pictureFor(float glowLevel)
+{
     if (glowLevel <= 0.001f || glow.isNull())
-    {
-        g.drawImageAt(compositeImage, 0, 0);
-        return;
-    }
+        return compositeImage;
 
     const auto opacity = juce::jmin(glowLevel, 1.0f);
     if (opacity != frameOpacity || !frameIsComposite)
         blendGlow(opacity);
-    g.drawImageAt(frame, 0, 0);
+    return frame;
 }
 
 void EditorLayerCache::blendGlow(float opacity)
@@ -144,49 +223,4 @@ void EditorLayerCache::blendGlow(float opacity)
         for (int x = 0; x < glowPixels.width; ++x)
             out[x].blend(in[x], extraAlpha);
     }
-}
-
-void EditorLayerCache::composite(const juce::RectangleList<int>& area, const juce::Image& background,
-                                 const FilmstripImageSet& images, const Frames& frames)
-{
-    juce::Graphics g(compositeImage);
-    g.reduceClipRegion(area);
-    g.fillAll(juce::Colours::black);
-    g.drawImageAt(background, 0, 0);
-    paintFrames(g, images, frames, DesignSpace(compositeImage.getWidth(), compositeImage.getHeight()));
-}
-
-void EditorLayerCache::scaleGlow(const juce::Image& source, const DesignSpace& space,
-                                 const juce::Rectangle<int>& window)
-{
-    glowSource = source;
-    glowWindow = window;
-    glow = {};
-    frameIsComposite = false;
-    if (source.isNull())
-        return;
-
-    // Drawn into the pixels the glow can touch, through the same transform the window would use,
-    // shifted by whole pixels only, so the resampled pixels are the same.
-    const auto mapped = space.map(kGlowDesignBounds);
-    const auto target = mapped.getSmallestIntegerContainer().getIntersection(window);
-    if (target.isEmpty())
-        return;
-
-    juce::Image scaled(juce::Image::ARGB, target.getWidth(), target.getHeight(), true);
-    {
-        juce::Graphics g(scaled);
-        g.drawImageTransformed(
-            source,
-            juce::AffineTransform::scale(mapped.getWidth() / (float)source.getWidth(),
-                                         mapped.getHeight() / (float)source.getHeight())
-                .translated(mapped.getX() - (float)target.getX(), mapped.getY() - (float)target.getY()));
-    }
-
-    // Blending costs the same for a transparent pixel as for a lit one: keep only the lit part.
-    const auto visible = visibleBounds(scaled);
-    if (visible.isEmpty())
-        return;
-    glow = scaled.getClippedImage(visible).createCopy();
-    glowOrigin = target.getPosition() + visible.getPosition();
 }

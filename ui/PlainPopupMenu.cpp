@@ -1,5 +1,7 @@
 #include "PlainPopupMenu.h"
 
+#include "EmbeddedFont.h"
+
 namespace
 {
 constexpr float kFullSizeTextHeight = 16.0f;
@@ -48,7 +50,7 @@ void drawItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSepara
     }
 
     g.setColour(juce::Colours::black);
-    g.setFont(g.getCurrentFont().withHeight(textHeightFor(windowRatio)));
+    g.setFont(EmbeddedFont::withHeight(textHeightFor(windowRatio)));
     const auto textArea =
         area.withTrimmedLeft(kTextMargin).withWidth(juce::jmax(0, area.getWidth() - 2 * kTextMargin));
     g.drawText(text, textArea, juce::Justification::centredLeft, true);

@@ -16,7 +16,7 @@ float textHeightFor(float windowRatio) noexcept;
 void drawBackground(juce::Graphics& g, int width, int height);
 
 /** Draws one item: a grey line for a separator (nothing when the item is too narrow for one), or
-    the text in black, centred-left with a 5-pixel margin each side, ellipsised when too long, over
+    the text in black DM Sans, centred-left with a 5-pixel margin each side, ellipsised when too long, over
     the highlight colour when the item is highlighted.
 */
 void drawItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isHighlighted,

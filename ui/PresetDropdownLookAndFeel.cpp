@@ -1,5 +1,6 @@
 #include "PresetDropdownLookAndFeel.h"
 
+#include "EmbeddedFont.h"
 #include "PlainPopupMenu.h"
 
 namespace
@@ -29,7 +30,7 @@ void PresetDropdownLookAndFeel::drawComboBox(juce::Graphics&, int, int, bool, in
 void PresetDropdownLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds(kTextInset, 0, juce::jmax(0, box.getWidth() - 2 * kTextInset), box.getHeight());
-    label.setFont(juce::Font(PlainPopupMenu::textHeightFor(windowRatio)));
+    label.setFont(EmbeddedFont::withHeight(PlainPopupMenu::textHeightFor(windowRatio)));
     label.setColour(juce::Label::textColourId, juce::Colours::white);
     label.setJustificationType(juce::Justification::centredLeft);
     label.setMouseCursor(juce::MouseCursor::PointingHandCursor);

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    The taskbar's preset box: only the current preset's name is drawn, in white over the name field
+    The taskbar's preset box: only the current preset's name is drawn, in white DM Sans over the name field
     of the background art, and the list it opens has the plain white menu style of the taskbar's
     other menu. Text sizes follow the window.
 */
@@ -18,7 +18,7 @@ public:
 
     void drawComboBox(juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) override;
 
-    /** Puts the name 5 pixels in from each side (no width below 0), white, centred-left. */
+    /** Puts the name 5 pixels in from each side (no width below 0), white DM Sans, centred-left. */
     void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
 
     /** The editor's horizontal scale (window width / 1920); sets the text sizes. */

@@ -42,14 +42,13 @@ TaskbarComponent::TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& proce
     { askBeforeReplacing(existing, std::move(answer)); };
 
     burgerLookAndFeel = std::make_unique<BurgerMenuButtonLookAndFeel>();
-    saveLookAndFeel = std::make_unique<PresetSaveButtonLookAndFeel>();
+    buttonLookAndFeel = std::make_unique<InvisibleButtonLookAndFeel>();
     dropdownLookAndFeel = std::make_unique<PresetDropdownLookAndFeel>();
-    navLookAndFeel = std::make_unique<PresetNavButtonLookAndFeel>();
     burgerButton.setLookAndFeel(burgerLookAndFeel.get());
-    saveButton.setLookAndFeel(saveLookAndFeel.get());
+    saveButton.setLookAndFeel(buttonLookAndFeel.get());
     presetBox.setLookAndFeel(dropdownLookAndFeel.get());
-    prevButton.setLookAndFeel(navLookAndFeel.get());
-    nextButton.setLookAndFeel(navLookAndFeel.get());
+    prevButton.setLookAndFeel(buttonLookAndFeel.get());
+    nextButton.setLookAndFeel(buttonLookAndFeel.get());
 
     burgerButton.setTitle("Menu");
     saveButton.setTitle("Save preset");
@@ -121,9 +120,8 @@ void TaskbarComponent::updatePresetDisplay()
 
 void TaskbarComponent::setWindowRatio(float ratio)
 {
-    for (auto* lookAndFeel : {&burgerLookAndFeel->windowRatio, &saveLookAndFeel->windowRatio,
-                              &dropdownLookAndFeel->windowRatio, &navLookAndFeel->windowRatio})
-        *lookAndFeel = ratio;
+    burgerLookAndFeel->windowRatio = ratio;
+    dropdownLookAndFeel->windowRatio = ratio;
 
     // The preset name is drawn at the new size once the window repaints.
     if (auto* window = getTopLevelComponent(); window != this)

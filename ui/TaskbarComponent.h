@@ -1,10 +1,9 @@
 #pragma once
 
 #include "BurgerMenuButtonLookAndFeel.h"
+#include "InvisibleButtonLookAndFeel.h"
 #include "PresetDropdownLookAndFeel.h"
 #include "PresetManager.h"
-#include "PresetNavButtonLookAndFeel.h"
-#include "PresetSaveButtonLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -126,9 +125,8 @@ private:
     // Declared after the controls, so they are destroyed before the controls go (which no longer
     // refer to them by then: the destructor detaches them first).
     std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
-    std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
+    std::unique_ptr<InvisibleButtonLookAndFeel> buttonLookAndFeel; // the save, previous and next buttons
     std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
-    std::unique_ptr<PresetNavButtonLookAndFeel> navLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TaskbarComponent)
 };

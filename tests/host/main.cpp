@@ -7,6 +7,8 @@
 //        ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
 //                          --editor-rounds N    (opens, resizes and closes the editor N times;
 //                                                needs an X display)
+//                          [--scaled-rounds M]  (then M times at scale 2, as on a HiDPI screen)
+//                          [--capture FILE.png] (what the screen showed of the editor at scale 2)
 
 #include "HostedEditorCheck.h"
 #include "HostedPluginCheck.h"
@@ -17,10 +19,11 @@ namespace
 {
 struct Arguments
 {
-    juce::String format, plugin, searchFolder, input, reference, stateOut;
+    juce::String format, plugin, searchFolder, input, reference, stateOut, capture;
     juce::StringPairArray settings;
     int blockSize = 512;
     int editorRounds = 0;
+    int scaledRounds = 0;
 };
 
 bool parse(int argc, char* argv[], Arguments& arguments)
@@ -44,6 +47,10 @@ bool parse(int argc, char* argv[], Arguments& arguments)
             arguments.blockSize = value.getIntValue();
         else if (option == "--editor-rounds")
             arguments.editorRounds = value.getIntValue();
+        else if (option == "--scaled-rounds")
+            arguments.scaledRounds = value.getIntValue();
+        else if (option == "--capture")
+            arguments.capture = value;
         else if (option == "--set" && value.contains("="))
             arguments.settings.set(value.upToFirstOccurrenceOf("=", false, false),
                                    value.fromFirstOccurrenceOf("=", false, false));
@@ -66,14 +73,18 @@ void behaveAsGuiApplication()
 
 int checkEditor(juce::AudioPluginInstance& plugin, const Arguments& arguments)
 {
-    HostedEditorCheck check(plugin, arguments.format, arguments.editorRounds);
+    const auto capture = arguments.capture.isNotEmpty()
+                             ? juce::File::getCurrentWorkingDirectory().getChildFile(arguments.capture)
+                             : juce::File();
+    HostedEditorCheck check(plugin, arguments.format, arguments.editorRounds, arguments.scaledRounds,
+                            capture);
     check.run();
 
     for (const auto& failure : check.getFailures())
         std::cout << arguments.format << ": FAIL: " << failure << std::endl;
     if (check.getFailures().isEmpty())
         std::cout << arguments.format << ": the editor opened, resized and closed " << arguments.editorRounds
-                  << " times" << std::endl;
+                  << " times, and " << arguments.scaledRounds << " times at scale 2" << std::endl;
     return check.getFailures().isEmpty() ? 0 : 1;
 }
 } // namespace
@@ -87,7 +98,7 @@ int main(int argc, char* argv[])
                      "       --input IN.wav --reference REF.wav [--block N] [--set \"Name=text\"]...\n"
                      "       [--state-out FILE]\n"
                      "   or: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]\n"
-                     "       --editor-rounds N\n";
+                     "       --editor-rounds N [--scaled-rounds M] [--capture FILE.png]\n";
         return 2;
     }
 

@@ -27,6 +27,14 @@ for case in "768 432" "1920 1079" "1000 562"; do
     [ "$(png_size "$work/w$1.png")" = "$1 $2" ] || fail "--width $1 should give $1 x $2, got $(png_size "$work/w$1.png")"
 done
 
+# On a HiDPI screen: the same window, in physical pixels.
+for case in "2 1152 2304 1294" "2 1920 3840 2158" "1.5 1000 1500 843"; do
+    set -- $case
+    "$snapshot" --scale "$1" --width "$2" "$work/s$1-$2.png" || fail "--scale $1 --width $2 exited with $?"
+    [ "$(png_size "$work/s$1-$2.png")" = "$3 $4" ] ||
+        fail "--scale $1 --width $2 should give $3 x $4, got $(png_size "$work/s$1-$2.png")"
+done
+
 # Settings change the picture; the same settings give the same picture.
 "$snapshot" --set depth=0 --set wet=0 "$work/a.png" || fail "--set exited with $?"
 "$snapshot" --set depth=100 --set wet=100 "$work/b.png" || fail "--set exited with $?"
@@ -47,6 +55,9 @@ expect_refusal() { local what=$1; shift; check_refusal "$what" "$work/refused.pn
 expect_refusal "width below the limit" --width 767 "$work/refused.png"
 expect_refusal "width above the limit" --width 1921 "$work/refused.png"
 expect_refusal "width not whole" --width 1000.5 "$work/refused.png"
+expect_refusal "scale below 1" --scale 0.5 "$work/refused.png"
+expect_refusal "scale above 4" --scale 5 "$work/refused.png"
+expect_refusal "scale not a number" --scale big "$work/refused.png"
 expect_refusal "glow above 1" --glow 1.5 "$work/refused.png"
 expect_refusal "glow not a number" --glow bright "$work/refused.png"
 expect_refusal "unknown parameter" --set nope=1 "$work/refused.png"

@@ -16,14 +16,30 @@ juce::Result parseWidth(const juce::String& text, int& width)
     return juce::Result::ok();
 }
 
-juce::Result parseGlow(const juce::String& text, float& level)
+/** Reads a number from `low` to `high` into `value`, or fails with `failure`. */
+juce::Result parseInRange(const juce::String& text, double low, double high, const juce::String& failure,
+                          float& value)
 {
     double number = 0.0;
-    if (!SetupOptions::parseNumber(text, number) || number < 0.0 || number > 1.0)
-        return juce::Result::fail("--glow needs a level from 0 to 1");
-    level = static_cast<float>(number);
+    if (!SetupOptions::parseNumber(text, number) || number < low || number > high)
+        return juce::Result::fail(failure);
+    value = static_cast<float>(number);
     return juce::Result::ok();
 }
+
+juce::Result parseGlow(const juce::String& text, float& level)
+{
+    return parseInRange(text, 0.0, 1.0, "--glow needs a level from 0 to 1", level);
+}
+
+juce::Result parseScale(const juce::String& text, float& scale)
+{
+    return parseInRange(text, SnapshotOptions::minimumScale, SnapshotOptions::maximumScale,
+                        "--scale needs a factor from " + juce::String(SnapshotOptions::minimumScale) +
+                            " to " + juce::String(SnapshotOptions::maximumScale),
+                        scale);
+}
+
 juce::Result parseLearnState(const juce::String& text, int& state)
 {
     double number = 0.0;
@@ -45,6 +61,8 @@ const char* SnapshotOptions::usage()
         SetupOptions::usage() +
         "  --width N        window width in pixels, 768 to 1920; the height follows at 16:9 as when\n"
         "                   the window is resized (default: the size it opens at, 1152 x 647)\n"
+        "  --scale FACTOR   physical pixels per window pixel, 1 to 4, as on a HiDPI screen: 2 paints\n"
+        "                   the window as it opens into 2304 x 1294 pixels (default 1)\n"
         "  --glow LEVEL     opacity of the glow that follows the output level, 0 to 1 (default 0,\n"
         "                   as in silence)\n"
         "  --learn STATE    show the MIDI learn overlay: 1 waiting for a controller, 2 waiting for a\n"
@@ -60,7 +78,7 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needsValue = arg == "--width" || arg == "--glow" || arg == "--learn";
+        const auto needsValue = arg == "--width" || arg == "--scale" || arg == "--glow" || arg == "--learn";
         if (needsValue && i + 1 >= args.size())
             return juce::Result::fail(arg + " needs a value");
 
@@ -71,6 +89,8 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
             result = options.setup.parse(args, i);
         else if (arg == "--width")
             result = parseWidth(args[++i], options.width);
+        else if (arg == "--scale")
+            result = parseScale(args[++i], options.scale);
         else if (arg == "--glow")
             result = parseGlow(args[++i], options.glowLevel);
         else if (arg == "--learn")

@@ -9,11 +9,14 @@ struct SnapshotOptions
 {
     static constexpr int minimumWidth = 768;
     static constexpr int maximumWidth = 1920;
+    static constexpr float minimumScale = 1.0f;
+    static constexpr float maximumScale = 4.0f;
 
     juce::String outputPath;
     SetupOptions setup; // state, preset and parameter values to show
     int width = 0;      // 0: the size the window opens at
     float glowLevel = 0.0f;
+    float scale = 1.0f; // physical pixels per window pixel, as on a HiDPI screen
     int learnState = 0; // 0: no MIDI learn overlay; 1..3: the overlay in that learn state
     bool showHelp = false;
 

@@ -1,4 +1,5 @@
-// ondrel-snapshot: paints the plug-in's window into a PNG file, without a display or a host.
+// ondrel-snapshot: paints the plug-in's window into a PNG file, without a display or a host, at any
+// screen scale.
 
 #include "MidiLearnOverlay.h"
 #include "ParameterIDs.h"
@@ -100,7 +101,9 @@ int main(int argc, char* argv[])
     if (options.learnState > 0)
         showLearnOverlay(editor, processor.getMidiLearnManager(), options.learnState);
 
-    const auto picture = editor.createComponentSnapshot(editor.getLocalBounds());
+    // Painted through the scale, as a HiDPI screen paints the window: the editor builds its layers at
+    // the physical size rather than the picture being enlarged afterwards.
+    const auto picture = editor.createComponentSnapshot(editor.getLocalBounds(), true, options.scale);
     if (auto result = writePng(picture, setup.resolve(options.outputPath)); result.failed())
         return fail(result.getErrorMessage());
     return 0;
