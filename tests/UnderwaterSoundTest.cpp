@@ -276,14 +276,15 @@ TEST(UnderwaterSound, RecirculatingStagesStayFiniteAtTheirExtremes)
             EXPECT_LT(peak, 1000.0f) << "mode " << mode << ", damp " << damp;
         }
 }
-/** Renders a second of noise, then silence, through a plug-in; returns the left channel. */
+/** Renders a second of noise, then silence, through a plug-in, in whole blocks up to at least
+    1 + silentSeconds seconds; returns the left channel. */
 std::vector<float> renderBurst(TLOndrelUnderwaterEffectAudioProcessor& processor, double silentSeconds)
 {
     ProcessorDriver host(processor, kRate, kBlock);
     const int burstBlocks = static_cast<int>(kRate) / kBlock;
-    const int silentBlocks = static_cast<int>(silentSeconds * kRate) / kBlock + 1;
+    const int totalBlocks = static_cast<int>(std::ceil((1.0 + silentSeconds) * kRate / kBlock));
     std::vector<float> left;
-    for (int b = 0; b < burstBlocks + silentBlocks; ++b)
+    for (int b = 0; b < totalBlocks; ++b)
     {
         const auto& block = host.processNoise(b < burstBlocks ? 0.5f : 0.0f);
         left.insert(left.end(), block.getReadPointer(0), block.getReadPointer(0) + kBlock);
