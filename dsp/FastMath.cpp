@@ -1,5 +1,9 @@
 #include "FastMath.h"
 
+#if ONDREL_X86_KERNELS
+#include <immintrin.h>
+#endif
+
 namespace
 {
 // pi/2 split in two: high has so few bits that pi/2 - x is exact for x above pi/4, and low carries
@@ -44,8 +48,7 @@ inline double horner(const Series<Terms>& series, double x) noexcept
 constexpr auto kSine = taylor<8>(1);
 constexpr auto kCosine = taylor<9>(0);
 
-// Inlined into each path's loop below, so that the loop is vectorised for that path.
-__attribute__((always_inline)) inline float tanOf(double x) noexcept
+inline float tanOf(double x) noexcept
 {
     // Above pi/4, tan(x) = 1 / tan(pi/2 - x).
     const bool high = x > kQuarterPi;
@@ -56,21 +59,42 @@ __attribute__((always_inline)) inline float tanOf(double x) noexcept
     return static_cast<float>((high ? c : s) / (high ? s : c));
 }
 
-__attribute__((always_inline)) inline void tanLoop(const double* x, float* out, int count) noexcept
+inline void tanLoop(const double* x, float* out, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
         out[i] = tanOf(x[i]);
 }
 
 #if ONDREL_X86_KERNELS
-ONDREL_TARGET_AVX2 void tanAvx2(const double* x, float* out, int count) noexcept
+template <int Terms>
+ONDREL_TARGET_AVX2 inline __m256d hornerAvx2(const Series<Terms>& series, __m256d x) noexcept
 {
-    tanLoop(x, out, count);
+    __m256d sum = _mm256_set1_pd(series.c[0]);
+    for (int i = 1; i < Terms; ++i)
+        sum = _mm256_add_pd(_mm256_mul_pd(sum, x), _mm256_set1_pd(series.c[i]));
+    return sum;
 }
 
-ONDREL_TARGET_AVX512 void tanAvx512(const double* x, float* out, int count) noexcept
+// Four values side by side, each lane through tanOf()'s steps in their order; the values left over
+// take the scalar form. The compiler does not vectorise tanOf()'s branches by itself.
+ONDREL_TARGET_AVX2 void tanAvx2(const double* x, float* out, int count) noexcept
 {
-    tanLoop(x, out, count);
+    constexpr int width = 4;
+    int i = 0;
+    for (; i + width <= count; i += width)
+    {
+        const __m256d v = _mm256_loadu_pd(x + i);
+        const __m256d high = _mm256_cmp_pd(v, _mm256_set1_pd(kQuarterPi), _CMP_GT_OQ);
+        const __m256d reflected =
+            _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(kHalfPiHigh), v), _mm256_set1_pd(kHalfPiLow));
+        const __m256d r = _mm256_blendv_pd(v, reflected, high);
+        const __m256d r2 = _mm256_mul_pd(r, r);
+        const __m256d s = _mm256_mul_pd(r, hornerAvx2(kSine, r2));
+        const __m256d c = hornerAvx2(kCosine, r2);
+        const __m256d quotient = _mm256_div_pd(_mm256_blendv_pd(s, c, high), _mm256_blendv_pd(c, s, high));
+        _mm_storeu_ps(out + i, _mm256_cvtpd_ps(quotient));
+    }
+    tanLoop(x + i, out + i, count - i);
 }
 #endif
 } // namespace
@@ -81,8 +105,6 @@ void FastMath::tan(const double* x, float* out, int count, VectorPath::Kind path
     {
 #if ONDREL_X86_KERNELS
     case VectorPath::Kind::avx512:
-        tanAvx512(x, out, count);
-        return;
     case VectorPath::Kind::avx2:
         tanAvx2(x, out, count);
         return;
