@@ -2,8 +2,12 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 /** What the real-time benchmarks share: the grid of formats, the input signal and the clock. */
 namespace bench
@@ -35,39 +39,79 @@ inline juce::AudioBuffer<float> inputSignal(int numChannels, double sampleRate)
     return signal;
 }
 
-/** Runs process(block) over the looped input in blocks of blockSize and returns the best real-time
-    factor (seconds of audio per second of CPU) of kRuns timed runs, after one untimed warm-up run. */
-template <typename Process>
-double realTimeFactor(int numChannels, double sampleRate, int blockSize, Process&& process)
+/** Feeds the looped input through a process(block) callable in blocks of blockSize and times it.
+    Denormals are flushed while it runs, as a host's audio callback does. */
+class TimedRuns
 {
-    const auto input = inputSignal(numChannels, sampleRate);
-    juce::AudioBuffer<float> block(numChannels, blockSize);
-    const int blocksPerRun = static_cast<int>(kSecondsPerRun * sampleRate) / blockSize;
-    int position = 0;
+public:
+    using Process = std::function<void(juce::AudioBuffer<float>&)>;
 
-    auto run = [&]
+    TimedRuns(int numChannels, double sampleRate, int blockSizeToUse, Process processToTime)
+        : input(inputSignal(numChannels, sampleRate)), block(numChannels, blockSizeToUse),
+          process(std::move(processToTime)), rate(sampleRate), blockSize(blockSizeToUse),
+          blocksPerRun(static_cast<int>(kSecondsPerRun * sampleRate) / blockSizeToUse)
     {
-        for (int b = 0; b < blocksPerRun; ++b)
-        {
-            if (position + blockSize > input.getNumSamples())
-                position = 0;
-            for (int ch = 0; ch < numChannels; ++ch)
-                block.copyFrom(ch, 0, input, ch, position, blockSize);
-            position += blockSize;
-            process(block);
-        }
-    };
+    }
 
-    run();
-    double best = 0.0;
-    for (int r = 0; r < kRuns; ++r)
+    /** Processes one run's worth of blocks untimed. */
+    void warmUp() { run(); }
+
+    /** Processes one run's worth of blocks and returns its real-time factor (seconds of audio per
+        second of CPU). */
+    double timeOneRun()
     {
         const double start = threadCpuSeconds();
         run();
         const double cpu = threadCpuSeconds() - start;
-        best = std::max(best, blocksPerRun * blockSize / sampleRate / cpu);
+        return blocksPerRun * blockSize / rate / cpu;
     }
+
+private:
+    void run()
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        for (int b = 0; b < blocksPerRun; ++b)
+        {
+            if (position + blockSize > input.getNumSamples())
+                position = 0;
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                block.copyFrom(ch, 0, input, ch, position, blockSize);
+            position += blockSize;
+            process(block);
+        }
+    }
+
+    juce::AudioBuffer<float> input, block;
+    Process process;
+    double rate;
+    int blockSize, blocksPerRun;
+    int position = 0;
+};
+
+/** The best real-time factor of each contender, timed in kRuns rounds after one untimed warm-up
+    round. Within a round every contender has one run, and the order rotates from round to round, so
+    that no contender gains from its place in the run (a machine's speed drifts over seconds). */
+inline std::vector<double> interleavedRealTimeFactors(std::vector<TimedRuns>& contenders)
+{
+    for (auto& contender : contenders)
+        contender.warmUp();
+    const auto count = contenders.size();
+    std::vector<double> best(count, 0.0);
+    for (std::size_t round = 0; round < static_cast<std::size_t>(kRuns); ++round)
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const auto index = (round + k) % count;
+            best[index] = std::max(best[index], contenders[index].timeOneRun());
+        }
     return best;
+}
+
+/** The best real-time factor of process(block) over kRuns timed runs, after one untimed warm-up run. */
+inline double realTimeFactor(int numChannels, double sampleRate, int blockSize, TimedRuns::Process process)
+{
+    std::vector<TimedRuns> contender;
+    contender.emplace_back(numChannels, sampleRate, blockSize, std::move(process));
+    return interleavedRealTimeFactors(contender).front();
 }
 
 /** The key of one measurement in the peer results file: "rate/channels/block". */

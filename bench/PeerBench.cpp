@@ -1,12 +1,15 @@
 // ondrel_peer_bench: the real-time factor of peer plug-ins, hosted as LV2 through JUCE, on the input
 // and the stereo formats ondrel_bench measures the plug-in with. Prints one line per measurement,
-// "name<TAB>rate/channels/block<TAB>factor", for ondrel_bench --peers; problems go to stderr.
+// "name<TAB>rate/channels/block<TAB>factor", for ondrel_bench --peers; problems go to stderr. First
+// it times our own LV2 build against them in the same host, in lines "head-to-head<TAB>name<TAB>factor".
 
 #include "BenchSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iostream>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -29,16 +32,18 @@ juce::AudioPluginFormat* findLv2(juce::AudioPluginFormatManager& formats)
     return nullptr;
 }
 
-/** The peer's real-time factor with its default settings, or 0 when it cannot be measured. */
-double measure(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2, const Peer& peer,
-               double rate, int blockSize)
+/** The plug-in at `uri`, stereo in and out, prepared with its default settings; null when it cannot
+    be loaded. */
+std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& formats,
+                                                juce::AudioPluginFormat& lv2, const Peer& peer, double rate,
+                                                int blockSize)
 {
     juce::OwnedArray<juce::PluginDescription> descriptions;
     lv2.findAllTypesForFile(descriptions, peer.uri);
     if (descriptions.isEmpty())
     {
         std::cerr << peer.name << ": not installed (" << peer.uri << ")\n";
-        return 0.0;
+        return nullptr;
     }
 
     juce::String error;
@@ -46,7 +51,7 @@ double measure(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat&
     if (instance == nullptr)
     {
         std::cerr << peer.name << ": cannot load: " << error << "\n";
-        return 0.0;
+        return nullptr;
     }
 
     const auto stereo = juce::AudioChannelSet::stereo();
@@ -55,17 +60,54 @@ double measure(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat&
         instance->getTotalNumOutputChannels() != kChannels)
     {
         std::cerr << peer.name << ": not a stereo-in, stereo-out plug-in\n";
-        return 0.0;
+        return nullptr;
     }
 
     instance->setRateAndBufferSizeDetails(rate, blockSize);
     instance->prepareToPlay(rate, blockSize);
-    juce::MidiBuffer midi;
-    const double factor =
-        bench::realTimeFactor(kChannels, rate, blockSize,
-                              [&](juce::AudioBuffer<float>& block) { instance->processBlock(block, midi); });
+    return instance;
+}
+
+bench::TimedRuns::Process processOf(juce::AudioPluginInstance& instance)
+{
+    return [&instance, midi = juce::MidiBuffer()](juce::AudioBuffer<float>& block) mutable
+    { instance.processBlock(block, midi); };
+}
+
+/** The peer's real-time factor with its default settings, or 0 when it cannot be measured. */
+double measure(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2, const Peer& peer,
+               double rate, int blockSize)
+{
+    const auto instance = load(formats, lv2, peer, rate, blockSize);
+    if (instance == nullptr)
+        return 0.0;
+    const double factor = bench::realTimeFactor(kChannels, rate, blockSize, processOf(*instance));
     instance->releaseResources();
     return factor;
+}
+
+/** Our plug-in's LV2 build and the peers in one host, at 48 kHz stereo in blocks of 512, timed in
+    interleaved rounds so that none gains from its place in the run. Prints "head-to-head" lines. */
+void measureHeadToHead(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512;
+    const Peer ours{"Ondrel Zivirovudo Effects", ONDREL_LV2_URI};
+
+    std::vector<Peer> names;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    std::vector<bench::TimedRuns> contenders;
+    for (const auto& peer : {ours, kPeers[0], kPeers[1]})
+        if (auto instance = load(formats, lv2, peer, kRate, kBlock))
+        {
+            contenders.emplace_back(kChannels, kRate, kBlock, processOf(*instance));
+            instances.push_back(std::move(instance));
+            names.push_back(peer);
+        }
+
+    const auto factors = bench::interleavedRealTimeFactors(contenders);
+    for (std::size_t k = 0; k < factors.size(); ++k)
+        std::cout << "head-to-head\t" << names[k].name << "\t" << factors[k] << std::endl;
 }
 } // namespace
 
@@ -81,6 +123,7 @@ int main()
         return 1;
     }
 
+    measureHeadToHead(formats, *lv2);
     for (const auto& peer : kPeers)
         for (const double rate : bench::kSampleRates)
             for (const int blockSize : bench::kBlockSizes)

@@ -3,14 +3,14 @@
 // processor picks; then, for every path it can run, the cost of each stage and the whole plug-in's
 // factor; and, given the results of ondrel_peer_bench, the same input through peer plug-ins as ratios.
 //
-// usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages
+// usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages | --drift CPU_SECONDS
 
 #include "BenchSupport.h"
-#include "ParameterIDs.h"
-#include "PluginProcessor.h"
+#include "Scenarios.h"
 #include "StageCosts.h"
 #include "VectorPath.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -19,49 +19,32 @@
 
 namespace
 {
-struct Scenario
-{
-    const char* name;
-    std::vector<std::pair<juce::String, float>> parameters;
-};
-
-const Scenario kDefault{"default", {}};
-const Scenario kWorstCase{"worst case",
-                          {{slopeID, 2.0f}, // "48 dB/oct"
-                           {wavesFeedbackID, 100.0f},
-                           {wavesSpreadID, 100.0f},
-                           {preDelayID, 250.0f},
-                           {spaceModeID, 5.0f}}}; // "Extra Long"
+using bench::kDefault;
+using bench::kWorstCase;
+using bench::Scenario;
 
 constexpr double kTargetDefault = 160.0;
 constexpr double kTargetWorstCase = 110.0;
 constexpr double kTargetAvx2Default = 150.0;
-
-void apply(TLOndrelUnderwaterEffectAudioProcessor& processor, const Scenario& scenario)
-{
-    for (const auto& [id, value] : scenario.parameters)
-    {
-        auto* parameter = processor.apvts.getParameter(id);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-    }
-}
+// Dragonfly Hall must cost at least this many times our default settings, in the same host; the worst
+// case may cost at most this many times the defaults.
+constexpr double kTargetDragonflyRatio = 3.0;
+constexpr double kTargetWorstOverDefault = 1.4;
+constexpr const char* kHeadToHead = "head-to-head";
+constexpr const char* kOurs = "Ondrel Zivirovudo Effects";
+constexpr const char* kDragonfly = "Dragonfly Hall";
 
 double processorRealTimeFactor(double rate, int numChannels, int blockSize, const Scenario& scenario)
 {
-    TLOndrelUnderwaterEffectAudioProcessor processor;
-    const auto layout = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    processor.setBusesLayout({{layout}, {layout}});
-    apply(processor, scenario);
-    processor.setRateAndBufferSizeDetails(rate, blockSize);
-    processor.prepareToPlay(rate, blockSize);
-
+    const auto processor = bench::preparedPlugIn(scenario, rate, numChannels, blockSize);
     juce::MidiBuffer midi;
     return bench::realTimeFactor(numChannels, rate, blockSize,
                                  [&](juce::AudioBuffer<float>& block)
-                                 { processor.processBlock(block, midi); });
+                                 { processor->processBlock(block, midi); });
 }
 
-/** Peer results: name -> format key -> real-time factor. */
+/** Peer results: name -> format key -> real-time factor; the head-to-head lines file under the name
+    kHeadToHead, with the plug-in's name in place of the format key. */
 using PeerResults = std::map<std::string, std::map<std::string, double>>;
 
 PeerResults readPeers(const std::string& path)
@@ -154,43 +137,69 @@ void printTargets(const Measurements& measured, const PeerResults& peers)
             std::cout << "  " << peer.first << " " << fixed(found->second, 1) << "x real time: ours is "
                       << fixed(defaults.at(key) / found->second, 2) << " times as fast"
                       << "\n";
+    const double worstOverDefault = defaults.at(key) / worst.at(key);
+    std::cout << "  worst case costs " << fixed(worstOverDefault, 2) << " times the defaults (target at most "
+              << kTargetWorstOverDefault << "): " << verdict(worstOverDefault <= kTargetWorstOverDefault)
+              << "\n"
+              << std::endl;
+}
+
+/** Our LV2 build against the peers in one host, timed in turn: the fairest ratio. */
+void printHeadToHead(const std::map<std::string, double>& factors)
+{
+    const auto ours = factors.find(kOurs);
+    if (ours == factors.end())
+        return;
+    std::cout << "In one host, in turn (LV2, 48 kHz stereo, block 512, defaults, the path the processor "
+                 "picks):\n";
+    for (const auto& [name, factor] : factors)
+        std::cout << "  " << std::left << std::setw(28) << name << std::right << std::setw(8)
+                  << fixed(factor, 1) << "x real time\n";
+    if (const auto dragonfly = factors.find(kDragonfly); dragonfly != factors.end())
+    {
+        const double ratio = ours->second / dragonfly->second;
+        std::cout << "  " << kDragonfly << " costs " << fixed(ratio, 2) << " times ours (target at least "
+                  << kTargetDragonflyRatio << "): " << verdict(ratio >= kTargetDragonflyRatio) << "\n";
+    }
     std::cout << std::endl;
 }
 /** The stage costs and the whole plug-in's factors on each vector path the processor can run. */
 void printPerPath()
 {
-    struct PathFactors
-    {
-        VectorPath::Kind path;
-        double defaults, worstCase;
-    };
-    std::vector<PathFactors> factors;
-    const auto chosen = VectorPath::active();
-    for (const auto path : VectorPath::supportedPaths())
-    {
-        VectorPath::force(path);
-        std::cout << "Vector path " << VectorPath::name(path) << "\n";
-        bench::printStageCosts();
-        factors.push_back({path, processorRealTimeFactor(48000.0, 2, 512, kDefault),
-                           processorRealTimeFactor(48000.0, 2, 512, kWorstCase)});
-        std::cout << std::endl;
-    }
-    VectorPath::force(chosen);
+    const auto factors = bench::printStageCosts(VectorPath::supportedPaths());
 
-    std::cout << "Whole plug-in per vector path, 48 kHz stereo, block 512 (real-time factor)\n"
+    std::cout << "\nWhole plug-in per vector path, 48 kHz stereo, block 512 (real-time factor, from the "
+                 "table above)\n"
               << std::left << std::setw(10) << "path" << std::right << std::setw(10) << "default"
-              << std::setw(12) << "worst case"
+              << std::setw(12) << "worst case" << std::setw(14) << "worst/default"
               << "\n";
     for (const auto& f : factors)
     {
         std::cout << std::left << std::setw(10) << VectorPath::name(f.path) << std::right << std::setw(10)
-                  << fixed(f.defaults, 1) << std::setw(12) << fixed(f.worstCase, 1);
+                  << fixed(f.defaults, 1) << std::setw(12) << fixed(f.worstCase, 1) << std::setw(13)
+                  << fixed(f.defaults / f.worstCase, 2) << "x";
         if (f.path == VectorPath::Kind::avx2)
             std::cout << "   AVX2 alone at defaults (target " << kTargetAvx2Default
                       << "x): " << verdict(f.defaults >= kTargetAvx2Default);
         std::cout << "\n";
     }
     std::cout << "The processor picks " << VectorPath::name(VectorPath::best()) << ".\n" << std::endl;
+}
+/** Times the whole plug-in at defaults run after run for about `seconds` of CPU time and prints each
+    run's factor: on a steady machine the figures stay level, so a trend shows drift. */
+void printDrift(double seconds)
+{
+    const auto processor = bench::preparedPlugIn(kDefault, 48000.0, 2, 512);
+    juce::MidiBuffer midi;
+    bench::TimedRuns runs(2, 48000.0, 512,
+                          [&](juce::AudioBuffer<float>& block) { processor->processBlock(block, midi); });
+    const double start = bench::threadCpuSeconds();
+    std::cout << "CPU s  factor (whole plug-in, defaults, 48 kHz stereo, block 512)\n";
+    while (bench::threadCpuSeconds() - start < seconds)
+    {
+        const double factor = runs.timeOneRun();
+        std::cout << fixed(bench::threadCpuSeconds() - start, 2) << "  " << fixed(factor, 1) << std::endl;
+    }
 }
 } // namespace
 
@@ -202,14 +211,26 @@ int main(int argc, char* argv[])
         printPerPath();
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "--drift")
+    {
+        printDrift(std::atof(argv[2]));
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--peers")
         peers = readPeers(argv[2]);
     else if (argc != 1)
     {
-        std::cerr << "usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages\n";
+        std::cerr << "usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages | --drift CPU_SECONDS\n";
         return 2;
     }
 
+    std::map<std::string, double> headToHead;
+    if (const auto found = peers.find(kHeadToHead); found != peers.end())
+    {
+        headToHead = found->second;
+        peers.erase(found);
+    }
+    printHeadToHead(headToHead);
     printTargets(printRealTimeTable(peers), peers);
     printPerPath();
     return 0;

@@ -1,5 +1,7 @@
 #include "DepthFilter.h"
 
+#include "FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,11 +19,7 @@ void DepthFilter::prepare(double newSampleRate) noexcept
 
 void DepthFilter::reset() noexcept
 {
-    for (auto& stage : stages)
-    {
-        stage.s1.fill(0.0f);
-        stage.s2.fill(0.0f);
-    }
+    memories = Memories{};
     lfoPhase = 0.0f;
     randomValue = 0.0f;
 }
@@ -64,7 +62,7 @@ void DepthFilter::beginBlock(const EngineSettings& settings) noexcept
     // not stack resonant peaks. Idle stages are set too, and come back flat.
     const float q = settings.resonance * 0.01f * 4.0f + 0.5f;
     for (int k = 0; k < kNumStages; ++k)
-        stages[static_cast<std::size_t>(k)].resonance = k == block.numActive - 1 ? q : kButterworthResonance;
+        resonances[static_cast<std::size_t>(k)] = k == block.numActive - 1 ? q : kButterworthResonance;
 
     block.shape = settings.lfoShape;
     block.octaves = settings.lfoDepth * 0.01f * 2.0f;
@@ -86,19 +84,21 @@ void DepthFilter::advanceLfo() noexcept
 
 void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept
 {
-    // In passes rather than sample by sample, so that the library calls of one pass follow each other
-    // and the divisions of the last one run side by side. The LFO and the random generator still
-    // advance in sample order. Every running stage takes the same cutoff, so its tangent is computed
-    // once for all.
-    float cutoffs[kChunk];
+    // In passes rather than sample by sample: the LFO and the random generator advance in sample
+    // order, then the tangents of the whole chunk run side by side on a vector path. Every running
+    // stage takes the same cutoff, so its tangent is computed once for all. The sine and the power of
+    // two stay the library's: it rounds about one value in a thousand differently from a correctly
+    // rounded evaluation, and a resonant sweep turns such a last-place change of its cutoff into a
+    // -130 dB change of the output.
+    double angles[kChunk];
     for (int i = 0; i < count; ++i)
     {
         const float lfo = lfoValue(block.shape, lfoPhase, randomValue);
         advanceLfo();
-        cutoffs[i] = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
+        const float cutoff = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
+        angles[i] = TptFilter::cutoffAngle(cutoff, sampleRate);
     }
-    for (int i = 0; i < count; ++i)
-        chunk.gain[i] = TptFilter::cutoffGain(cutoffs[i], sampleRate);
+    FastMath::tan(angles, chunk.gain, count, VectorPath::active());
     for (int i = 0; i < count; ++i)
     {
         chunk.flatNormaliser[i] = TptFilter::normaliser(chunk.gain[i], block.flatR2);
@@ -110,8 +110,10 @@ template <int NumActive>
 void DepthFilter::filterChunk(const float* const* input, float* const* output, int numChannels, int offset,
                               int count) noexcept
 {
+    Memories m = memories;
     for (int i = 0; i < count; ++i)
-        filterFrame<NumActive>(i, input, output, offset + i, numChannels);
+        filterFrame<NumActive, 0>(m, i, input, output, offset + i, numChannels);
+    memories = m;
 }
 
 void DepthFilter::process(const float* const* input, float* const* output, int numChannels, int numSamples,

@@ -56,24 +56,35 @@ public:
     /** How many stages the block runs: the NumActive that filterFrame() must be called with. */
     int getNumActiveStages() const noexcept { return block.numActive; }
 
-    /** Filters sample `position` of each channel, the index-th sample of the chunk. */
-    template <int NumActive>
-    void filterFrame(int index, const float* const* input, float* const* output, int position,
-                     int numChannels) noexcept
+    /** The filter memories of every stage and channel. A sample loop works on a local copy (from
+        getMemories(), back through setMemories()), which the compiler keeps in registers: it could
+        not prove that the loop's output stores leave the object's own memories alone. */
+    struct Memories
+    {
+        float s1[kNumStages][kMaxChannels] = {}, s2[kNumStages][kMaxChannels] = {};
+    };
+
+    const Memories& getMemories() const noexcept { return memories; }
+    void setMemories(const Memories& newMemories) noexcept { memories = newMemories; }
+
+    /** Filters sample `position` of each channel, the index-th sample of the chunk, on the given
+        memories. NumChannels fixes the channel count at compile time; 0 takes numChannels. */
+    template <int NumActive, int NumChannels>
+    void filterFrame(Memories& m, int index, const float* const* input, float* const* output, int position,
+                     int numChannels) const noexcept
     {
         const float g = chunk.gain[index];
         const float flatH = chunk.flatNormaliser[index], lastH = chunk.lastNormaliser[index];
         const float flatGPlusR2 = g + block.flatR2, lastGPlusR2 = g + block.lastR2;
+        const int channels = NumChannels > 0 ? NumChannels : numChannels;
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
         {
             float y = input[ch][position];
             for (int k = 0; k < NumActive; ++k)
             {
-                auto& stage = stages[static_cast<std::size_t>(k)];
                 const bool last = k == NumActive - 1;
-                y = TptFilter::step(y, stage.s1[static_cast<std::size_t>(ch)],
-                                    stage.s2[static_cast<std::size_t>(ch)], g, last ? lastH : flatH,
+                y = TptFilter::step(y, m.s1[k][ch], m.s2[k][ch], g, last ? lastH : flatH,
                                     last ? lastGPlusR2 : flatGPlusR2)
                         .lowpass;
             }
@@ -91,18 +102,9 @@ public:
     static float modulatedCutoff(float cutoffHz, float lfo, float octaves, float nyquistLimit) noexcept;
 
     /** The resonance the last block gave a stage (0..kNumStages - 1). */
-    float getStageResonance(int stage) const noexcept
-    {
-        return stages[static_cast<std::size_t>(stage)].resonance;
-    }
+    float getStageResonance(int stage) const noexcept { return resonances[static_cast<std::size_t>(stage)]; }
 
 private:
-    struct Stage
-    {
-        float resonance = 0.70710678f;
-        std::array<float, kMaxChannels> s1{}, s2{};
-    };
-
     /** The block's fixed values: LFO shape, depth and step, damping terms, the sweep's upper limit. */
     struct BlockSetUp
     {
@@ -122,7 +124,8 @@ private:
                      int count) noexcept;
     void advanceLfo() noexcept;
 
-    std::array<Stage, kNumStages> stages;
+    std::array<float, kNumStages> resonances{0.70710678f, 0.70710678f, 0.70710678f, 0.70710678f};
+    Memories memories;
     BlockSetUp block;
     ChunkCoefficients chunk;
     double sampleRate = 44100.0;

@@ -150,34 +150,59 @@ void OndrelUnderwaterEffect::runDirectPath(float* const* channels, float* const*
         const int count = std::min(kChunk, numSamples - offset);
         depthFilter.beginChunk(count, settings);
         waves.beginChunk(count);
-        switch (depthFilter.getNumActiveStages())
+        switch (numProcessed)
         {
         case 1:
-            runDirectChunk<1>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            runDirectChunkFor<1>(channels, filtered, waved, numProcessed, offset, count, spreading);
             break;
         case 2:
-            runDirectChunk<2>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            runDirectChunkFor<2>(channels, filtered, waved, numProcessed, offset, count, spreading);
             break;
         default:
-            runDirectChunk<4>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            runDirectChunkFor<0>(channels, filtered, waved, numProcessed, offset, count, spreading);
             break;
         }
     }
 }
 
-template <int NumDepthStages>
+template <int NumChannels>
+void OndrelUnderwaterEffect::runDirectChunkFor(float* const* channels, float* const* filtered,
+                                               float* const* waved, int numProcessed, int offset, int count,
+                                               bool spreading) noexcept
+{
+    switch (depthFilter.getNumActiveStages())
+    {
+    case 1:
+        runDirectChunk<1, NumChannels>(channels, filtered, waved, numProcessed, offset, count, spreading);
+        break;
+    case 2:
+        runDirectChunk<2, NumChannels>(channels, filtered, waved, numProcessed, offset, count, spreading);
+        break;
+    default:
+        runDirectChunk<4, NumChannels>(channels, filtered, waved, numProcessed, offset, count, spreading);
+        break;
+    }
+}
+
+template <int NumDepthStages, int NumChannels>
 void OndrelUnderwaterEffect::runDirectChunk(float* const* channels, float* const* filtered,
                                             float* const* waved, int numProcessed, int offset, int count,
                                             bool spreading) noexcept
 {
+    // The memories live in locals for the chunk, so that they stay in registers across the stores.
+    auto depthMemories = depthFilter.getMemories();
+    auto wavesMemories = waves.getMemories();
     for (int i = 0; i < count; ++i)
     {
         const int n = offset + i;
-        depthFilter.filterFrame<NumDepthStages>(i, channels, filtered, n, numProcessed);
-        waves.resonateFrame(i, channels, waved, n, numProcessed);
+        depthFilter.filterFrame<NumDepthStages, NumChannels>(depthMemories, i, channels, filtered, n,
+                                                             numProcessed);
+        waves.resonateFrame<NumChannels>(wavesMemories, i, channels, waved, n, numProcessed);
         if (spreading)
             spread.spreadFrame(waved[0][n], waved[1][n]);
     }
+    depthFilter.setMemories(depthMemories);
+    waves.setMemories(wavesMemories);
 }
 
 void OndrelUnderwaterEffect::equalise(float* const* filtered, int numProcessed, int numSamples) noexcept

@@ -75,7 +75,10 @@ private:
     void processPart(float* const* channels, int numChannels, int numSamples) noexcept;
     void runDirectPath(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
                        int numSamples) noexcept;
-    template <int NumDepthStages>
+    template <int NumChannels>
+    void runDirectChunkFor(float* const* channels, float* const* filtered, float* const* waved,
+                           int numChannels, int offset, int count, bool spreading) noexcept;
+    template <int NumDepthStages, int NumChannels>
     void runDirectChunk(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
                         int offset, int count, bool spreading) noexcept;
     void equalise(float* const* filtered, int numChannels, int numSamples) noexcept;

@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr double kPi = 3.141592653589793;
-}
-
 void TptFilter::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
@@ -34,7 +29,7 @@ void TptFilter::setResonance(float newResonance) noexcept
 
 float TptFilter::cutoffGain(float cutoff, double rate) noexcept
 {
-    return static_cast<float>(std::tan(kPi * cutoff / rate));
+    return static_cast<float>(std::tan(cutoffAngle(cutoff, rate)));
 }
 
 void TptFilter::updateCoefficients() noexcept

@@ -71,6 +71,12 @@ public:
     /** The prewarped gain g = tan(pi * cutoff / sampleRate) of a cutoff, rounded as the filter keeps it. */
     static float cutoffGain(float cutoffHz, double sampleRate) noexcept;
 
+    /** The angle pi * cutoff / sampleRate whose tangent is the prewarped gain. */
+    static double cutoffAngle(float cutoffHz, double sampleRate) noexcept
+    {
+        return kPi * cutoffHz / sampleRate;
+    }
+
     /** The damping term R2 = 1 / resonance, rounded as the filter keeps it. */
     static float dampingTerm(float resonance) noexcept { return static_cast<float>(1.0 / resonance); }
 
@@ -93,6 +99,8 @@ public:
     }
 
 private:
+    static constexpr double kPi = 3.141592653589793;
+
     void updateCoefficients() noexcept;
 
     double sampleRate = 44100.0;

@@ -4,7 +4,8 @@
 
 namespace
 {
-VectorPath::Kind detectBest() noexcept
+/** The widest path the processor and the operating system support. */
+VectorPath::Kind detectWidest() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     // GCC's checks include the operating system's support for saving the wider registers.
@@ -30,15 +31,23 @@ VectorPath::Kind VectorPath::active() noexcept
     return activePath().load(std::memory_order_relaxed);
 }
 
+VectorPath::Kind VectorPath::widest() noexcept
+{
+    static const Kind detected = detectWidest();
+    return detected;
+}
+
 VectorPath::Kind VectorPath::best() noexcept
 {
-    static const Kind detected = detectBest();
-    return detected;
+    // AVX-512 ran the whole plug-in more slowly than AVX2 wherever it was measured: 7 to 15 % on
+    // the Xeons of our build machines, whose cores lower their clock for the wide registers, and
+    // within the noise on an AMD EPYC. Its kernels stay for the tests that compare the paths.
+    return isSupported(Kind::avx2) ? Kind::avx2 : Kind::baseline;
 }
 
 bool VectorPath::isSupported(Kind kind) noexcept
 {
-    return static_cast<int>(kind) <= static_cast<int>(best());
+    return static_cast<int>(kind) <= static_cast<int>(widest());
 }
 
 std::vector<VectorPath::Kind> VectorPath::supportedPaths()

@@ -14,7 +14,7 @@
 
 /**
     The instruction set the engine's vector kernels run on: one choice for the whole process, made
-    once at start-up from what the processor supports.
+    once at start-up from what the processor supports and which of those paths measured fastest.
 
     Every path gives the same samples as the portable baseline, bit for bit: a kernel only runs
     independent values side by side, each lane doing the operations of the scalar code in the same
@@ -32,11 +32,15 @@ public:
         avx512    ///< x86-64 with AVX-512F: eight doubles or sixteen floats per register
     };
 
-    /** The path the engine runs now: the best one the processor supports unless force() chose another. */
+    /** The path the engine runs now: best() unless force() chose another. */
     static Kind active() noexcept;
 
-    /** The fastest path this processor and this build support. */
+    /** The path that runs the whole plug-in fastest on this processor, by measurement: AVX2 wherever
+        the processor has it, even where it also has AVX-512, else the baseline. */
     static Kind best() noexcept;
+
+    /** The widest path this processor and this build support. */
+    static Kind widest() noexcept;
 
     /** True when this processor and this build can run the path. */
     static bool isSupported(Kind kind) noexcept;

@@ -12,23 +12,15 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr double kPi = 3.141592653589793;
 } // namespace
 
-WavesResonator::WavesResonator()
-{
-    resonator.setType(TptFilter::Type::bandpass);
-    resonator.setResonance(kResonance);
-}
-
 void WavesResonator::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    resonator.prepare(sampleRate);
     reset();
 }
 
 void WavesResonator::reset() noexcept
 {
-    resonator.reset();
-    feedbackState.fill(0.0f);
+    memories = Memories{};
     phase = 0.0f;
 }
 
@@ -76,7 +68,10 @@ double WavesResonator::ringSeconds(int wavesMode, float wavesFeedbackPercent, do
 void WavesResonator::beginBlock(const EngineSettings& settings) noexcept
 {
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
-    resonator.setCutoffFrequency(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)));
+    g = TptFilter::cutoffGain(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)), sampleRate);
+    const float R2 = TptFilter::dampingTerm(kResonance);
+    h = TptFilter::normaliser(g, R2);
+    gPlusR2 = g + R2;
 
     feedback = feedbackGain(settings.wavesFeedback);
     depth = settings.wavesDepth * 0.01f;
@@ -102,7 +97,9 @@ void WavesResonator::process(const float* const* input, float* const* output, in
     {
         const int count = std::min(kChunk, numSamples - offset);
         beginChunk(count);
+        Memories m = memories;
         for (int i = 0; i < count; ++i)
-            resonateFrame(i, input, output, offset + i, numChannels);
+            resonateFrame<0>(m, i, input, output, offset + i, numChannels);
+        memories = m;
     }
 }

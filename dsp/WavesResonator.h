@@ -3,7 +3,6 @@
 #include "EngineSettings.h"
 #include "TptFilter.h"
 
-#include <array>
 #include <cmath>
 
 /**
@@ -21,9 +20,6 @@ public:
 
     /** The most samples whose modulation beginChunk() computes ahead. */
     static constexpr int kChunk = 64;
-
-    /** Creates the resonator: a band-pass with resonance 2. */
-    WavesResonator();
 
     /** Sets the sample rate and clears all state. */
     void prepare(double newSampleRate) noexcept;
@@ -43,18 +39,33 @@ public:
         modulation's phase past them. */
     void beginChunk(int count) noexcept;
 
-    /** Resonates sample `position` of each channel, the index-th sample of the chunk. */
-    void resonateFrame(int index, const float* const* input, float* const* output, int position,
-                       int numChannels) noexcept
+    /** The resonator's memories and each channel's last output, which it feeds back. A sample loop
+        works on a local copy (from getMemories(), back through setMemories()), which the compiler
+        keeps in registers. */
+    struct Memories
+    {
+        float s1[kMaxChannels] = {}, s2[kMaxChannels] = {}, fedBack[kMaxChannels] = {};
+    };
+
+    const Memories& getMemories() const noexcept { return memories; }
+    void setMemories(const Memories& newMemories) noexcept { memories = newMemories; }
+
+    /** Resonates sample `position` of each channel, the index-th sample of the chunk, on the given
+        memories. NumChannels fixes the channel count at compile time; 0 takes numChannels. */
+    template <int NumChannels>
+    void resonateFrame(Memories& m, int index, const float* const* input, float* const* output, int position,
+                       int numChannels) const noexcept
     {
         const float modulation = modulationChunk[index];
-        for (int ch = 0; ch < numChannels; ++ch)
+        const int channels = NumChannels > 0 ? NumChannels : numChannels;
+        for (int ch = 0; ch < channels; ++ch)
         {
-            auto& state = feedbackState[static_cast<std::size_t>(ch)];
             // Without feedback the clipper's product is zero, and the tanh need not be paid for.
-            const float recirculated = feedback > 0.0f ? std::tanh(state) * feedback : 0.0f;
-            state = resonator.processSample(ch, recirculated + input[ch][position]);
-            output[ch][position] = state * modulation;
+            const float recirculated = feedback > 0.0f ? std::tanh(m.fedBack[ch]) * feedback : 0.0f;
+            m.fedBack[ch] =
+                TptFilter::step(recirculated + input[ch][position], m.s1[ch], m.s2[ch], g, h, gPlusR2)
+                    .bandpass;
+            output[ch][position] = m.fedBack[ch] * modulation;
         }
     }
 
@@ -75,9 +86,9 @@ public:
     static double ringSeconds(int wavesMode, float wavesFeedbackPercent, double sampleRate) noexcept;
 
 private:
-    TptFilter resonator;
-    std::array<float, kMaxChannels> feedbackState{};
+    Memories memories;
     float modulationChunk[kChunk] = {};
+    float g = 0.0f, h = 0.0f, gPlusR2 = 0.0f; // the band-pass's coefficients (see TptFilter)
     double sampleRate = 44100.0;
     float phase = 0.0f;
     float feedback = 0.0f, depth = 0.0f, increment = 0.0f;

@@ -276,12 +276,12 @@ TEST(UnderwaterSound, RecirculatingStagesStayFiniteAtTheirExtremes)
             EXPECT_LT(peak, 1000.0f) << "mode " << mode << ", damp " << damp;
         }
 }
-/** Renders a second of noise, then silence, through a plug-in; returns the left channel. */
+
+/** Renders a second of noise, then silence, through a plug-in, in whole blocks up to at least
+    1 + silentSeconds seconds; returns the left channel. */
 std::vector<float> renderBurst(TLOndrelUnderwaterEffectAudioProcessor& processor, double silentSeconds)
 {
     ProcessorDriver host(processor, kRate, kBlock);
-    // A second of noise, then silence until at least `silentSeconds` after that second: the caller
-    // reads up to there, so the render must not stop a fraction of a block short.
     const int burstBlocks = static_cast<int>(kRate) / kBlock;
     const int totalBlocks = static_cast<int>(std::ceil((1.0 + silentSeconds) * kRate / kBlock));
     std::vector<float> left;

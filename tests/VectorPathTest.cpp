@@ -1,5 +1,4 @@
-#include "ParameterIDs.h"
-#include "ProcessorDriver.h"
+#include "EngineRenders.h"
 #include "VectorPath.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +8,9 @@
 
 namespace
 {
-/** A plug-in set-up rendered on every vector path. */
-struct Configuration
-{
-    const char* name;
-    double sampleRate;
-    int numChannels;
-    int blockSize;
-    std::vector<std::pair<juce::String, float>> parameters;
-};
-
-const std::vector<std::pair<juce::String, float>> kWorstCase{{slopeID, 2.0f}, // "48 dB/oct"
-                                                             {wavesFeedbackID, 100.0f},
-                                                             {wavesSpreadID, 100.0f},
-                                                             {preDelayID, 250.0f},
-                                                             {spaceModeID, 5.0f}}; // "Extra Long"
-
-// A fast, deep sine sweep with a sharp peak: the depth filter's coefficients change widely every
-// sample, and the console and the equaliser see hot, bright material.
-const std::vector<std::pair<juce::String, float>> kSweptLfo{{lfoShapeID, 0.0f},   {lfoRateID, 20.0f},
-                                                            {lfoDepthID, 100.0f}, {resonanceID, 100.0f},
-                                                            {depthID, 40.0f},     {inputID, 12.0f}};
+using engine_renders::Configuration;
+using engine_renders::kSweptLfo;
+using engine_renders::kWorstCase;
 
 /** Keeps the active path as it found it, whatever the test forces. */
 struct RestoreActivePath
@@ -41,22 +22,7 @@ struct RestoreActivePath
 /** The plug-in's output, all channels one after the other, for about a second of noise. */
 std::vector<float> render(const Configuration& configuration)
 {
-    TLOndrelUnderwaterEffectAudioProcessor processor;
-    ProcessorDriver driver(processor, configuration.sampleRate, configuration.blockSize,
-                           configuration.numChannels);
-    for (const auto& [id, value] : configuration.parameters)
-        driver.set(id, value);
-
-    std::vector<float> output;
-    const int numBlocks = static_cast<int>(configuration.sampleRate) / configuration.blockSize + 1;
-    for (int b = 0; b < numBlocks; ++b)
-    {
-        const auto& block = driver.processNoise(0.5f);
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-            output.insert(output.end(), block.getReadPointer(ch),
-                          block.getReadPointer(ch) + block.getNumSamples());
-    }
-    return output;
+    return engine_renders::render(configuration, static_cast<int>(configuration.sampleRate));
 }
 
 /** The index of the first sample whose bits differ, or -1. Bits, not values: -0 and NaN count too. */
@@ -113,11 +79,15 @@ TEST(VectorPaths, EveryPathRendersTheBaselinesSamples)
     }
 }
 
-// Forcing reaches only what the processor can run, and the start-up choice is the best of those.
+// Forcing reaches only what the processor can run, and the start-up choice is the measured fastest
+// of those: AVX2 where the processor has it, even beside AVX-512.
 TEST(VectorPaths, ForcingAcceptsOnlySupportedPaths)
 {
     RestoreActivePath restore;
     EXPECT_EQ(VectorPath::active(), VectorPath::best());
+    EXPECT_EQ(VectorPath::best(), VectorPath::isSupported(VectorPath::Kind::avx2)
+                                      ? VectorPath::Kind::avx2
+                                      : VectorPath::Kind::baseline);
     EXPECT_TRUE(VectorPath::isSupported(VectorPath::Kind::baseline));
     for (const auto kind : {VectorPath::Kind::baseline, VectorPath::Kind::avx2, VectorPath::Kind::avx512})
     {
