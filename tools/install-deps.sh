@@ -13,6 +13,8 @@ packages=(
     # The window checks: jalv's GTK 3 UI embeds the plug-in's X11 window through a suil module, and a
     # screenshot of the plug-in's window (found with xwininfo) goes from xwd through netpbm to PNG.
     libsuil-0-0 xauth x11-apps x11-utils netpbm
+    # The package check: lintian judges the Debian package `make deb` builds.
+    lintian
 )
 if [ "${1:-}" = "--with-peers" ]; then
     packages+=(dragonfly-reverb-lv2 calf-plugins)

@@ -16,6 +16,7 @@ struct SnapshotOptions
     float glowLevel = 0.0f;
     int learnState = 0; // 0: no MIDI learn overlay; 1..3: the overlay in that learn state
     bool showHelp = false;
+    bool showVersion = false;
 
     /** Parses the arguments after the program name; the error text is one line without a prefix. */
     static juce::Result parse(const juce::StringArray& args, SnapshotOptions& options);
