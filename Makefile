@@ -8,6 +8,8 @@ DEMO_DIR := demo-out
 # Build directories sit at the same depth, so ccache shares JUCE's objects between them.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# The tests and tools compile against precompiled headers, which ccache caches only with these.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 CMAKE_FLAGS ?=
 
