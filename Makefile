@@ -8,10 +8,12 @@ DEMO_DIR := demo-out
 # Build directories sit at the same depth, so ccache shares JUCE's objects between them.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# The tests and tools compile against precompiled headers, which ccache caches only with these.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test demo install bench fuzz tsan clean
+.PHONY: all deps build test deb demo install bench fuzz tsan asan clean
 
 all: build
 
@@ -26,6 +28,10 @@ build: deps
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The Debian package of the Release build, in $(BUILD_DIR)/package/.
+deb: build
+	cmake --build $(BUILD_DIR) --target deb
 
 install: build
 	cmake -E make_directory $(HOME)/.vst3 $(HOME)/.lv2
@@ -70,6 +76,23 @@ tsan: deps
 	cmake --build $(TSAN_DIR) -j$(JOBS) --target ondrel_tests
 	TSAN_OPTIONS="halt_on_error=1" $(TSAN_DIR)/tests/ondrel_tests \
 		--gtest_filter='RealtimeSafety.ParameterUpdates*:RealtimeSafety.StateSaves*'
+
+# The unit tests and the real-time tests under AddressSanitizer and UndefinedBehaviorSanitizer, with
+# leak detection; suppressions cover faults inside system libraries only. Not part of `make test`.
+# The check that every bundle carries the pictures is left out: it needs the plug-in bundles, which
+# this build does not make, and reads only file names.
+ASAN_DIR ?= build/asan
+ASAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		"-DCMAKE_C_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(ASAN_FLAGS)"
+	cmake --build $(ASAN_DIR) -j$(JOBS) --target ondrel_tests ondrel_realtime_tests
+	$(ASAN_ENV) xvfb-run -a $(ASAN_DIR)/tests/ondrel_tests --gtest_filter=-ArtworkSet.EveryBundleCarriesTheCompleteSet
+	$(ASAN_ENV) $(ASAN_DIR)/tests/realtime/ondrel_realtime_tests
 
 clean:
 	rm -rf build $(DEMO_DIR)

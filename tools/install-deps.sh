@@ -15,6 +15,8 @@ packages=(
     libsuil-0-0 xauth x11-apps x11-utils netpbm
     # The LV2 host check clicks in the plug-in's window through the XTest extension.
     libxtst-dev
+    # The package check: lintian judges the Debian package `make deb` builds.
+    lintian
 )
 if [ "${1:-}" = "--with-peers" ]; then
     packages+=(dragonfly-reverb-lv2 calf-plugins)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Command-line behaviour of ondrel-render: listing, bit-exact bypass, lengths, and refused input.
-# usage: render_cli_test.sh PATH/TO/ondrel-render
+# usage: render_cli_test.sh PATH/TO/ondrel-render PROJECT_VERSION
 set -uo pipefail
 
-render=$1
+render=$1 version=$2
 source "$(dirname "$0")/test-lib.sh"
 length_of() { soxi -s "$1" 2> /dev/null; }
 
@@ -55,5 +55,6 @@ cp "$work/in.wav" "$work/same.wav"
 cmp -s "$work/in.wav" "$work/same.wav" || fail "refusing output = input must leave the input untouched"
 
 "$render" --help | grep -q "usage: ondrel-render" || fail "--help"
+[ "$("$render" --version)" = "ondrel-render $version" ] || fail "--version should print \"ondrel-render $version\""
 
 finish "render CLI"

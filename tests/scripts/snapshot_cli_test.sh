@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Command-line behaviour of ondrel-snapshot: picture sizes, settings shown, and refused input.
-# usage: snapshot_cli_test.sh PATH/TO/ondrel-snapshot
+# usage: snapshot_cli_test.sh PATH/TO/ondrel-snapshot PROJECT_VERSION
 set -uo pipefail
 
-snapshot=$1
+snapshot=$1 version=$2
 source "$(dirname "$0")/test-lib.sh"
 
 # The window creates the user preset folder in the documents folder; keep it out of the real one.
@@ -70,5 +70,7 @@ expect_refusal "unknown option" --bright "$work/refused.png"
 expect_refusal "missing output" --width 1000
 expect_refusal "two outputs" "$work/refused.png" "$work/other.png"
 expect_refusal "unwritable folder" "$work/no/such/folder/refused.png"
+
+[ "$("$snapshot" --version)" = "ondrel-snapshot $version" ] || fail "--version should print \"ondrel-snapshot $version\""
 
 finish "snapshot"

@@ -35,7 +35,8 @@ const char* RenderOptions::usage()
         "  --tail SECONDS   silence appended so reverb tails ring out (default 0)\n"
         "  --list-params    list the parameters: ID, name, range, default and current value\n"
         "  --list-presets   list the factory presets\n"
-        "  --help           show this text\n";
+        "  --help           show this text\n"
+        "  --version        show the version\n";
     return text.toRawUTF8();
 }
 
@@ -54,6 +55,8 @@ juce::Result RenderOptions::parse(const juce::StringArray& args, RenderOptions& 
         double number = 0.0;
         if (arg == "--help" || arg == "-h")
             options.showHelp = true;
+        else if (arg == "--version")
+            options.showVersion = true;
         else if (arg == "--list-params")
             options.listParameters = true;
         else if (arg == "--list-presets")

@@ -17,12 +17,13 @@ struct RenderOptions
     bool listParameters = false;
     bool listPresets = false;
     bool showHelp = false;
+    bool showVersion = false;
 
     /** Parses the arguments after the program name; the error text is one line without a prefix. */
     static juce::Result parse(const juce::StringArray& args, RenderOptions& options);
 
     /** True when the options ask for a render rather than for information. */
-    bool wantsRender() const noexcept { return !listParameters && !listPresets && !showHelp; }
+    bool wantsRender() const noexcept { return !listParameters && !listPresets && !showHelp && !showVersion; }
 
     static const char* usage();
 };

@@ -38,6 +38,11 @@ int main(int argc, char* argv[])
         std::cout << RenderOptions::usage();
         return 0;
     }
+    if (options.showVersion)
+    {
+        std::cout << "ondrel-render " << JucePlugin_VersionString << std::endl;
+        return 0;
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     OfflineRenderer renderer;

@@ -67,7 +67,8 @@ const char* SnapshotOptions::usage()
         "                   as in silence)\n"
         "  --learn STATE    show the MIDI learn overlay: 1 waiting for a controller, 2 waiting for a\n"
         "                   click on a control (CC 74 on channel 1 moved), 3 CC 74 mapped to Depth\n"
-        "  --help           show this text\n";
+        "  --help           show this text\n"
+        "  --version        show the version\n";
     return text.toRawUTF8();
 }
 
@@ -85,6 +86,8 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
         juce::Result result = juce::Result::ok();
         if (arg == "--help" || arg == "-h")
             options.showHelp = true;
+        else if (arg == "--version")
+            options.showVersion = true;
         else if (SetupOptions::isSetupOption(arg))
             result = options.setup.parse(args, i);
         else if (arg == "--width")
@@ -104,7 +107,7 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
             return result;
     }
 
-    if (auto result = options.setup.check(); result.failed() || options.showHelp)
+    if (auto result = options.setup.check(); result.failed() || options.showHelp || options.showVersion)
         return result;
     if (positional.size() != 1)
         return juce::Result::fail("expected one OUTPUT.png (see --help)");

@@ -19,6 +19,7 @@ struct SnapshotOptions
     float scale = 1.0f; // physical pixels per window pixel, as on a HiDPI screen
     int learnState = 0; // 0: no MIDI learn overlay; 1..3: the overlay in that learn state
     bool showHelp = false;
+    bool showVersion = false;
 
     /** Parses the arguments after the program name; the error text is one line without a prefix. */
     static juce::Result parse(const juce::StringArray& args, SnapshotOptions& options);

@@ -88,6 +88,11 @@ int main(int argc, char* argv[])
         std::cout << SnapshotOptions::usage();
         return 0;
     }
+    if (options.showVersion)
+    {
+        std::cout << "ondrel-snapshot " << JucePlugin_VersionString << std::endl;
+        return 0;
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     TLOndrelUnderwaterEffectAudioProcessor processor;
