@@ -34,17 +34,20 @@ protected:
 };
 } // namespace
 
-TEST_F(ResourceFolders, PreferTheBundleResourcesThenTheOneBesideTheBinaryThenTheBinaryFolder)
+// An LV2's binary sits at the root of its bundle, whose parent is the folder every plug-in shares
+// (/usr/lib/lv2): a "Resources" folder there belongs to nobody in particular, so the folder beside
+// the binary comes first. A VST3's binary has none beside it and finds its bundle's.
+TEST_F(ResourceFolders, PreferTheOneBesideTheBinaryThenTheBundleResourcesThenTheBinaryFolder)
 {
     EXPECT_EQ(FilmstripImageSet::findResourceFolder(executable), binaryFolder);
-
-    const auto beside = binaryFolder.getChildFile("Resources");
-    ASSERT_TRUE(beside.createDirectory());
-    EXPECT_EQ(FilmstripImageSet::findResourceFolder(executable), beside);
 
     const auto bundle = binaryFolder.getParentDirectory().getChildFile("Resources");
     ASSERT_TRUE(bundle.createDirectory());
     EXPECT_EQ(FilmstripImageSet::findResourceFolder(executable), bundle);
+
+    const auto beside = binaryFolder.getChildFile("Resources");
+    ASSERT_TRUE(beside.createDirectory());
+    EXPECT_EQ(FilmstripImageSet::findResourceFolder(executable), beside);
 }
 
 TEST_F(ResourceFolders, LoadsWhatExistsAndLeavesTheRestNull)

@@ -65,14 +65,16 @@ const std::array<FilmstripImageSet::ShadowStripSpec, 13>& FilmstripImageSet::get
 
 juce::File FilmstripImageSet::findResourceFolder(const juce::File& executable)
 {
+    // Beside the binary first: an LV2's bundle is the binary's own folder, and the folder above it is
+    // shared by every plug-in installed there.
     const auto executableFolder = executable.getParentDirectory();
-    const auto bundleResources = executableFolder.getParentDirectory().getChildFile("Resources");
-    if (bundleResources.isDirectory())
-        return bundleResources;
-
     const auto besideResources = executableFolder.getChildFile("Resources");
     if (besideResources.isDirectory())
         return besideResources;
+
+    const auto bundleResources = executableFolder.getParentDirectory().getChildFile("Resources");
+    if (bundleResources.isDirectory())
+        return bundleResources;
 
     return executableFolder;
 }

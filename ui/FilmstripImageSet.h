@@ -50,8 +50,9 @@ public:
     /** The 13 controls that cast a shadow, in drawing order. */
     static const std::array<ShadowStripSpec, 13>& getShadowStripSpecs();
 
-    /** The folder holding the images for a plug-in whose binary is `executable`: the bundle's
-        "Resources" folder, else a "Resources" folder beside the binary, else the binary's folder. */
+    /** The folder holding the images for a plug-in whose binary is `executable`: a "Resources"
+        folder beside the binary (an LV2 bundle's, the standalone's), else the bundle's "Resources"
+        folder one level up (a VST3's Contents/Resources), else the binary's folder. */
     static juce::File findResourceFolder(const juce::File& executable);
 
     /** Decodes every picture of `resolution` from `resourceFolder`, on up to four cores. At the high
