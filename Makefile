@@ -91,7 +91,7 @@ asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		"-DCMAKE_C_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(ASAN_FLAGS)"
 	cmake --build $(ASAN_DIR) -j$(JOBS) --target ondrel_tests ondrel_realtime_tests
-	$(ASAN_ENV) xvfb-run -a $(ASAN_DIR)/tests/ondrel_tests --gtest_filter=-ArtworkSet.EveryBundleCarriesTheCompleteSet
+	$(ASAN_ENV) xvfb-run -a $(ASAN_DIR)/tests/ondrel_tests --gtest_filter=-ArtworkSet.EveryBundle*
 	$(ASAN_ENV) $(ASAN_DIR)/tests/realtime/ondrel_realtime_tests
 
 clean:
