@@ -201,7 +201,8 @@ void VConsoleEngine::saturateValues(VectorPath::Kind path, const double* x, doub
 #if ONDREL_X86_KERNELS
     if (path != VectorPath::Kind::baseline)
     {
-        saturateAvx2(x, fed, values);
+        const int done = saturateAvx2(x, fed, values);
+        saturateBaseline(x + done, fed + done, values - done);
         return;
     }
 #else
@@ -219,7 +220,7 @@ void VConsoleEngine::saturateBaseline(const double* x, double* fed, int values) 
 #if ONDREL_X86_KERNELS
 // The saturation has no feedback, so four values (two frames of both channels) run side by side,
 // each lane through saturate()'s steps in their order; the values left over take the scalar twin.
-void VConsoleEngine::saturateAvx2(const double* x, double* fed, int values) const noexcept
+int VConsoleEngine::saturateAvx2(const double* x, double* fed, int values) const noexcept
 {
     constexpr int width = 4;
     const __m256d driveGain = _mm256_set1_pd(drive);
@@ -230,7 +231,7 @@ void VConsoleEngine::saturateAvx2(const double* x, double* fed, int values) cons
         const __m256d driven = kDriveCurve(_mm256_mul_pd(shaped, driveGain));
         _mm256_storeu_pd(fed + i, _mm256_div_pd(kPostCurve(driven), driveGain));
     }
-    saturateBaseline(x + i, fed + i, values - i);
+    return i;
 }
 #endif
 

@@ -74,7 +74,10 @@ private:
 
     void saturateBaseline(const double* x, double* fed, int values) const noexcept;
 #if ONDREL_X86_KERNELS
-    ONDREL_TARGET_AVX2 void saturateAvx2(const double* x, double* fed, int values) const noexcept;
+    /** Saturates the values in whole vectors and returns how many it did; the caller finishes the
+        rest on the baseline, outside the AVX function, so that the vector registers' upper halves
+        are cleared on the way out and not carried into a tail call. */
+    ONDREL_TARGET_AVX2 int saturateAvx2(const double* x, double* fed, int values) const noexcept;
 #endif
 
     double drive = 1.5;

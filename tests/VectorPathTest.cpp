@@ -1,10 +1,16 @@
 #include "EngineRenders.h"
+#include "ProcessorDriver.h"
 #include "VectorPath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+#if ONDREL_X86_KERNELS
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -33,6 +39,30 @@ long firstDifference(const std::vector<float>& actual, const std::vector<float>&
             return static_cast<long>(i);
     return -1;
 }
+
+#if ONDREL_X86_KERNELS
+/** True when the processor reports through XGETBV which register states are in use. */
+bool canReadStatesInUse()
+{
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(0x0d, 1, &eax, &ebx, &ecx, &edx) != 0 && (eax & (1u << 2)) != 0;
+}
+
+/** True while the upper halves of the YMM registers or the upper 256 bits of the ZMM registers hold
+    anything: the state in which the processor slows down code that uses the older SSE encoding. */
+bool upperVectorHalvesInUse()
+{
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    constexpr unsigned ymmUpperHalves = 1u << 2, zmmUpperHalves = 1u << 6;
+    return (low & (ymmUpperHalves | zmmUpperHalves)) != 0;
+}
+
+ONDREL_TARGET_AVX2 void clearUpperVectorHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
 } // namespace
 
 // Every vector path must give the baseline's samples bit for bit, for the settings that load each
@@ -97,3 +127,39 @@ TEST(VectorPaths, ForcingAcceptsOnlySupportedPaths)
         EXPECT_EQ(VectorPath::active(), forced ? kind : before) << VectorPath::name(kind);
     }
 }
+
+#if ONDREL_X86_KERNELS
+// A block must end with the vector registers' upper halves cleared. Left in use, they make every
+// SSE instruction after it, in the host or in the next plug-in on the same thread, wait on them: a
+// reverb hosted after ours ran four times slower. Each set-up reaches different kernels.
+TEST(VectorPaths, EveryPathEndsItsBlocksWithTheUpperVectorHalvesCleared)
+{
+    if (!canReadStatesInUse())
+        GTEST_SKIP() << "this processor does not report which register states are in use";
+
+    const Configuration configurations[] = {
+        {"defaults, 48 kHz stereo, block 512", 48000.0, 2, 512, {}},
+        {"worst case, 48 kHz stereo, block 512", 48000.0, 2, 512, kWorstCase},
+        {"swept LFO, 44.1 kHz mono, block 65", 44100.0, 1, 65, kSweptLfo},
+    };
+
+    RestoreActivePath restore;
+    for (const auto path : VectorPath::supportedPaths())
+        for (const auto& configuration : configurations)
+        {
+            SCOPED_TRACE(std::string(VectorPath::name(path)) + ", " + configuration.name);
+            ASSERT_TRUE(VectorPath::force(path));
+            TLOndrelUnderwaterEffectAudioProcessor processor;
+            ProcessorDriver driver(processor, configuration.sampleRate, configuration.blockSize,
+                                   configuration.numChannels);
+            for (const auto& [id, value] : configuration.parameters)
+                driver.set(id, value);
+            for (int block = 0; block < 4; ++block)
+            {
+                clearUpperVectorHalves();
+                driver.processNoise(0.5f);
+                EXPECT_FALSE(upperVectorHalvesInUse()) << "after block " << block;
+            }
+        }
+}
+#endif
