@@ -2,6 +2,7 @@
 // and the stereo formats ondrel_bench measures the plug-in with. Prints one line per measurement,
 // "name<TAB>rate/channels/block<TAB>factor", for ondrel_bench --peers; problems go to stderr. First
 // it times our own LV2 build against them in the same host, in lines "head-to-head<TAB>name<TAB>factor".
+// usage: ondrel_peer_bench FOLDER_WITH_OUR_LV2_BUNDLE
 
 #include "BenchSupport.h"
 
@@ -111,8 +112,13 @@ void measureHeadToHead(juce::AudioPluginFormatManager& formats, juce::AudioPlugi
 }
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    if (argc != 2)
+    {
+        std::cerr << "usage: ondrel_peer_bench FOLDER_WITH_OUR_LV2_BUNDLE\n";
+        return 2;
+    }
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::AudioPluginFormatManager formats;
     formats.addDefaultFormats();
@@ -122,6 +128,9 @@ int main()
         std::cerr << "this build has no LV2 hosting\n";
         return 1;
     }
+    // JUCE's LV2 hosting ignores LV2_PATH and searches ~/.lv2 and the system folders: our build's
+    // bundle has to be added explicitly (and run-bench.sh hides ~/.lv2, where an older copy may be).
+    lv2->searchPathsForPlugins(juce::FileSearchPath(juce::String(argv[1])), true, false);
 
     measureHeadToHead(formats, *lv2);
     for (const auto& peer : kPeers)

@@ -6,13 +6,14 @@ set -euo pipefail
 build=${1:?usage: run-bench.sh BUILD_DIR}
 
 peers=$(mktemp)
-trap 'rm -f "$peers"' EXIT
+empty_home=$(mktemp -d)
+trap 'rm -rf "$peers" "$empty_home"' EXIT
 
-# Our LV2 comes from this build only, never from an installed copy in ~/.lv2.
-lv2_build="$build/OndrelZivirovudoEffects_artefacts/Release/LV2"
+# Our LV2 comes from this build only, never from an installed copy in ~/.lv2: JUCE's LV2 hosting
+# always searches ~/.lv2, so the peer bench runs with an empty home folder.
+lv2_build=$(realpath "$build/OndrelZivirovudoEffects_artefacts/Release/LV2")
 echo "Measuring the peer plug-ins (LV2, hosted through JUCE)..."
-LV2_PATH="$lv2_build:/usr/local/lib/lv2:/usr/lib/lv2" \
-    "$build/bench/ondrel_peer_bench_artefacts/Release/ondrel_peer_bench" > "$peers" ||
+HOME="$empty_home" "$build/bench/ondrel_peer_bench_artefacts/Release/ondrel_peer_bench" "$lv2_build" > "$peers" ||
     echo "peer measurement failed; the table shows no ratios" >&2
 echo
 
