@@ -143,12 +143,18 @@ void SpaceSection::addToned(const float* const* direct, float* const* output, in
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
     toneFilter.setCutoffFrequency(toneHz < kMinToneHz ? kMinToneHz : std::min(nyquistLimit, toneHz));
 
-    // Channels inside the sample loop, so that their filter recursions overlap.
     const float* reverbChannels[kMaxChannels] = {};
     for (int ch = 0; ch < numChannels; ++ch)
         reverbChannels[ch] = reverb.getReadPointer(ch);
 
-    for (int i = 0; i < numSamples; ++i)
-        for (int ch = 0; ch < numChannels; ++ch)
-            output[ch][i] = direct[ch][i] + toneFilter.processSample(ch, reverbChannels[ch][i]) * wet * 0.01f;
+    auto addToDirect = [direct, output, wet](int ch, int i, float toned)
+    { output[ch][i] = direct[ch][i] + toned * wet * 0.01f; };
+    if (numChannels == 2)
+        toneFilter.processFrames<2>(reverbChannels, numSamples, addToDirect);
+    else if (numChannels == 1)
+        toneFilter.processFrames<1>(reverbChannels, numSamples, addToDirect);
+    else
+        for (int i = 0; i < numSamples; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                addToDirect(ch, i, toneFilter.processSample(ch, reverbChannels[ch][i]));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -54,18 +55,27 @@ public:
     /** Filters one sample of one channel and returns the output of the chosen type. */
     float processSample(int channel, float input) noexcept
     {
-        const auto y = step(input, s1[static_cast<std::size_t>(channel)],
-                            s2[static_cast<std::size_t>(channel)], g, h, gPlusR2);
-        switch (type)
-        {
-        case Type::bandpass:
-            return y.bandpass;
-        case Type::highpass:
-            return y.highpass;
-        case Type::lowpass:
-        default:
-            return y.lowpass;
-        }
+        return select(type, step(input, s1[static_cast<std::size_t>(channel)],
+                                 s2[static_cast<std::size_t>(channel)], g, h, gPlusR2));
+    }
+
+    /** Filters NumChannels channels over numSamples samples, channels inside the sample loop so that
+        their recursions overlap, and hands each output to sink(channel, index, output). The state
+        is held in locals meanwhile: the sink's stores cannot make the compiler keep it in memory.
+        Gives exactly what processSample() gives, sample for sample. */
+    template <int NumChannels, typename Sink>
+    void processFrames(const float* const* input, int numSamples, Sink&& sink) noexcept
+    {
+        static_assert(NumChannels >= 1 && NumChannels <= kMaxChannels, "channel count out of range");
+        float localS1[NumChannels], localS2[NumChannels];
+        std::copy_n(s1.begin(), NumChannels, localS1);
+        std::copy_n(s2.begin(), NumChannels, localS2);
+        const Type chosen = type;
+        for (int i = 0; i < numSamples; ++i)
+            for (int ch = 0; ch < NumChannels; ++ch)
+                sink(ch, i, select(chosen, step(input[ch][i], localS1[ch], localS2[ch], g, h, gPlusR2)));
+        std::copy_n(localS1, NumChannels, s1.begin());
+        std::copy_n(localS2, NumChannels, s2.begin());
     }
 
     /** The prewarped gain g = tan(pi * cutoff / sampleRate) of a cutoff, rounded as the filter keeps it. */
@@ -100,6 +110,20 @@ public:
 
 private:
     static constexpr double kPi = 3.141592653589793;
+
+    static float select(Type chosen, const Outputs& y) noexcept
+    {
+        switch (chosen)
+        {
+        case Type::bandpass:
+            return y.bandpass;
+        case Type::highpass:
+            return y.highpass;
+        case Type::lowpass:
+        default:
+            return y.lowpass;
+        }
+    }
 
     void updateCoefficients() noexcept;
 
