@@ -100,7 +100,7 @@ struct Curve
 
 #if ONDREL_X86_KERNELS
     /** The vector twin of operator(), for four independent inputs: the same steps in the same order,
-        with the table of each lane chosen by its sign as an index offset and read by a gather. */
+        with the table of each lane chosen by its sign as an index offset. */
     ONDREL_TARGET_AVX2 __m256d operator()(__m256d input) const noexcept
     {
         const __m256d signBit = _mm256_set1_pd(-0.0);
@@ -116,8 +116,16 @@ struct Curve
         const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(input));
         const __m256i entry = _mm256_add_epi64(
             _mm256_cvtepi32_epi64(index), _mm256_and_si256(negative, _mm256_set1_epi64x(vc::kCurveSize)));
-        const __m256d below = _mm256_i64gather_pd(tables.data(), entry, 8);
-        const __m256d above = _mm256_i64gather_pd(tables.data() + 1, entry, 8);
+        // Each lane's two neighbouring entries come in one 16-byte load; two unpacks sort them into
+        // the lanes' lower and upper entries. Cheaper than two gathers.
+        alignas(32) long long entries[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(entries), entry);
+        const __m256d pairs02 = _mm256_set_m128d(_mm_loadu_pd(tables.data() + entries[2]),
+                                                 _mm_loadu_pd(tables.data() + entries[0]));
+        const __m256d pairs13 = _mm256_set_m128d(_mm_loadu_pd(tables.data() + entries[3]),
+                                                 _mm_loadu_pd(tables.data() + entries[1]));
+        const __m256d below = _mm256_unpacklo_pd(pairs02, pairs13);
+        const __m256d above = _mm256_unpackhi_pd(pairs02, pairs13);
         const __m256d magnitude =
             _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), fraction), below),
                           _mm256_mul_pd(fraction, above));
