@@ -279,11 +279,12 @@ void VConsoleEngine::processBlock(float* channel0, float* channel1, int numSampl
 
         saturateValues(path, x[0], work[0], count * kLanes);
 
-        // A loop per filter: in one loop together the compiler runs them a channel at a time.
         for (int n = 0; n < count; ++n)
-            f.output1.tick(work[n], work[n]);
-        for (int n = 0; n < count; ++n)
-            f.output2.tick(work[n], work[n]);
+        {
+            Pair filtered;
+            f.output1.tick(work[n], filtered);
+            f.output2.tick(filtered, work[n]);
+        }
 
         for (int n = 0; n < count; ++n)
         {
