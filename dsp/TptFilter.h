@@ -61,7 +61,8 @@ public:
 
     /** Filters NumChannels channels over numSamples samples, channels inside the sample loop so that
         their recursions overlap, and hands each output to sink(channel, index, output). The state
-        is held in locals meanwhile: the sink's stores cannot make the compiler keep it in memory.
+        and the coefficients are held in locals meanwhile: the sink's stores cannot make the compiler
+        keep them in memory.
         Gives exactly what processSample() gives, sample for sample. */
     template <int NumChannels, typename Sink>
     void processFrames(const float* const* input, int numSamples, Sink&& sink) noexcept
@@ -71,9 +72,11 @@ public:
         std::copy_n(s1.begin(), NumChannels, localS1);
         std::copy_n(s2.begin(), NumChannels, localS2);
         const Type chosen = type;
+        const float gain = g, normaliser = h, damping = gPlusR2;
         for (int i = 0; i < numSamples; ++i)
             for (int ch = 0; ch < NumChannels; ++ch)
-                sink(ch, i, select(chosen, step(input[ch][i], localS1[ch], localS2[ch], g, h, gPlusR2)));
+                sink(ch, i,
+                     select(chosen, step(input[ch][i], localS1[ch], localS2[ch], gain, normaliser, damping)));
         std::copy_n(localS1, NumChannels, s1.begin());
         std::copy_n(localS2, NumChannels, s2.begin());
     }
