@@ -3,6 +3,7 @@
 #include "ControlTable.h"
 #include "DesignSpace.h"
 #include "EmbeddedFont.h"
+#include "TypedValueParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,12 +123,11 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::commitLabelText(size_t contro
         return;
 
     auto& label = valueLabels[control];
-    // A blank entry would read as 0; like an empty one it leaves the value alone.
-    const auto text = label.getText().trim();
-    if (text.isNotEmpty())
+    // Text that means no value (a typo, "nan", an empty entry) leaves the value alone.
+    if (const auto value = TypedValueParser::normalisedValueFor(*parameter, label.getText()))
     {
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(parameter->getValueForText(text));
+        parameter->setValueNotifyingHost(*value);
         parameter->endChangeGesture();
     }
     label.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
@@ -305,7 +305,9 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::updateValueLabels()
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::updateGlow()
 {
-    const auto target = std::pow(juce::jlimit(0.0f, 1.0f, audioProcessor.getOutputLevel()), 0.6f);
+    const auto level = audioProcessor.getOutputLevel();
+    // The glow picks a picture by its level; a level that is not a number must not pick one.
+    const auto target = std::isfinite(level) ? std::pow(juce::jlimit(0.0f, 1.0f, level), 0.6f) : 0.0f;
     const auto next = glowLevel + (target - glowLevel) * kGlowSmoothing;
     if (std::abs(next - glowLevel) > kGlowStepThreshold)
     {

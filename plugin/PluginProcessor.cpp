@@ -30,12 +30,28 @@ float logFallPerSample(double sampleRate)
 
 using Formatter = juce::String (*)(float);
 
+/** The same range, except that a value that is not a finite number (a host may send NaN) becomes
+    `fallback` instead of passing through every conversion into the parameter. */
+juce::NormalisableRange<float> refusingNonFinite(const juce::NormalisableRange<float>& plain, float fallback)
+{
+    juce::NormalisableRange<float> guarded{
+        plain.start, plain.end,
+        [plain](float, float, float proportion) { return plain.convertFrom0to1(proportion); },
+        [plain](float, float, float value) { return plain.convertTo0to1(value); },
+        [plain, fallback](float, float, float value)
+        { return std::isfinite(value) ? plain.snapToLegalValue(value) : fallback; }};
+    // Hosts read the steps and the skew from these.
+    guarded.interval = plain.interval;
+    guarded.skew = plain.skew;
+    return guarded;
+}
+
 std::unique_ptr<juce::AudioParameterFloat> makeFloat(const juce::String& id, const juce::String& name,
                                                      juce::NormalisableRange<float> range, float defaultValue,
                                                      Formatter formatter)
 {
     return std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{id, 1}, name, range, defaultValue,
+        juce::ParameterID{id, 1}, name, refusingNonFinite(range, defaultValue), defaultValue,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction([formatter](float value, int)
                                                                           { return formatter(value); }));
 }
@@ -126,23 +142,30 @@ TLOndrelUnderwaterEffectAudioProcessor::RawValues::RawValues(juce::AudioProcesso
 
 void TLOndrelUnderwaterEffectAudioProcessor::updateParameters() noexcept
 {
+    // A host or a faulty automation lane may set a parameter to NaN; such a value keeps the setting
+    // it would replace rather than reach the engine.
     auto& s = engine.settings;
-    s.wavesMode = static_cast<int>(load(raw.wavesMode));
-    s.wavesRate = load(raw.wavesRate);
-    s.wavesDepth = load(raw.wavesDepth);
-    s.wavesFeedback = load(raw.wavesFeedback);
-    s.wavesSpread = load(raw.wavesSpread);
-    s.cutoffHz = 14000.0f * std::pow(0.0014285714f, load(raw.depth) * 0.01f);
-    s.resonance = load(raw.resonance);
-    s.slope = static_cast<int>(load(raw.slope));
-    s.lfoShape = static_cast<int>(load(raw.lfoShape));
-    s.lfoRate = load(raw.lfoRate);
-    s.lfoDepth = load(raw.lfoDepth);
-    s.spaceMode = static_cast<int>(load(raw.spaceMode));
-    s.preDelay = load(raw.preDelay);
-    s.damp = load(raw.damp);
-    s.tone = load(raw.tone);
-    s.wet = load(raw.wet);
+    s.wavesMode = loadIndex(raw.wavesMode, s.wavesMode);
+    s.wavesRate = loadFinite(raw.wavesRate, s.wavesRate);
+    s.wavesDepth = loadFinite(raw.wavesDepth, s.wavesDepth);
+    s.wavesFeedback = loadFinite(raw.wavesFeedback, s.wavesFeedback);
+    s.wavesSpread = loadFinite(raw.wavesSpread, s.wavesSpread);
+    if (const auto depth = load(raw.depth); std::isfinite(depth))
+        s.cutoffHz = 14000.0f * std::pow(0.0014285714f, depth * 0.01f);
+    s.resonance = loadFinite(raw.resonance, s.resonance);
+    s.slope = loadIndex(raw.slope, s.slope);
+    s.lfoShape = loadIndex(raw.lfoShape, s.lfoShape);
+    s.lfoRate = loadFinite(raw.lfoRate, s.lfoRate);
+    s.lfoDepth = loadFinite(raw.lfoDepth, s.lfoDepth);
+    s.spaceMode = loadIndex(raw.spaceMode, s.spaceMode);
+    s.preDelay = loadFinite(raw.preDelay, s.preDelay);
+    s.damp = loadFinite(raw.damp, s.damp);
+    s.tone = loadFinite(raw.tone, s.tone);
+    s.wet = loadFinite(raw.wet, s.wet);
+    frame.inputDb = loadFinite(raw.input, frame.inputDb);
+    frame.outputDb = loadFinite(raw.output, frame.outputDb);
+    frame.mixPercent = loadFinite(raw.mix, frame.mixPercent);
+    frame.on = loadFinite(raw.on, frame.on);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::parameterChanged(const juce::String&, float)
@@ -156,15 +179,14 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, in
     engine.prepare({sampleRate, static_cast<juce::uint32>(samplesPerBlock), numChannels});
 
     onSmoother.reset(static_cast<int>(std::floor(kOnRampSeconds * sampleRate)));
-    onSmoother.setCurrentAndTargetValue(load(raw.on) >= 0.5f ? 1.0f : 0.0f);
+    updateParameters();
+    onSmoother.setCurrentAndTargetValue(frame.on >= 0.5f ? 1.0f : 0.0f);
     preparedBlockSize = samplesPerBlock;
     outputLevelLogFallPerSample = logFallPerSample(sampleRate);
 
     const auto numCopyChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
     dryCopy.setSize(numCopyChannels, samplesPerBlock);
     wetCopy.setSize(numCopyChannels, samplesPerBlock);
-
-    updateParameters();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::releaseResources()
@@ -209,10 +231,10 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
 void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float>& part)
 {
     updateParameters();
-    const auto inGain = juce::Decibels::decibelsToGain(load(raw.input), -24.0f);
-    const auto outGain = juce::Decibels::decibelsToGain(load(raw.output), -24.0f);
-    const auto mix = juce::jlimit(0.0f, 1.0f, load(raw.mix) / 100.0f);
-    onSmoother.setTargetValue(load(raw.on) >= 0.5f ? 1.0f : 0.0f);
+    const auto inGain = juce::Decibels::decibelsToGain(static_cast<float>(frame.inputDb), -24.0f);
+    const auto outGain = juce::Decibels::decibelsToGain(static_cast<float>(frame.outputDb), -24.0f);
+    const auto mix = juce::jlimit(0.0f, 1.0f, frame.mixPercent / 100.0f);
+    onSmoother.setTargetValue(frame.on >= 0.5f ? 1.0f : 0.0f);
 
     copyBlock(dryCopy, part);
     part.applyGain(inGain);
@@ -276,6 +298,10 @@ void TLOndrelUnderwaterEffectAudioProcessor::publishOutputLevel(const juce::Audi
         for (int ch = 0; ch < juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
             peak = juce::jmax(peak, buffer.getMagnitude(ch, 0, buffer.getNumSamples()));
 
+    // A level that once became NaN would stay NaN (every comparison with it fails), freezing the
+    // glow; a non-finite peak counts as silence instead.
+    if (!std::isfinite(peak))
+        peak = 0.0f;
     const auto fall = std::exp(outputLevelLogFallPerSample * static_cast<float>(buffer.getNumSamples()));
     const auto decayed = fall * outputLevel.load(std::memory_order_relaxed);
     outputLevel.store(juce::jlimit(0.0f, 1.0f, juce::jmax(decayed, peak)), std::memory_order_relaxed);
@@ -369,7 +395,12 @@ void TLOndrelUnderwaterEffectAudioProcessor::removeStateProperty(const juce::Ide
 
 bool TLOndrelUnderwaterEffectAudioProcessor::wouldAcceptState(const void* data, int sizeInBytes) const
 {
-    return StateBlob::decode(data, sizeInBytes, apvts.state.getType()).isValid();
+    return findStateRefusal(data, sizeInBytes).isEmpty();
+}
+
+juce::String TLOndrelUnderwaterEffectAudioProcessor::findStateRefusal(const void* data, int sizeInBytes) const
+{
+    return StateBlob::findRefusal(data, sizeInBytes, apvts.state.getType());
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

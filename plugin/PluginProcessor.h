@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cmath>
 
 /**
     The object a host creates for each plug-in slot: owns the parameter tree and the effect engine,
@@ -64,6 +65,9 @@ public:
     /** True when setStateInformation() would take the parameter values from this blob. */
     bool wouldAcceptState(const void* data, int sizeInBytes) const;
 
+    /** Why setStateInformation() would refuse this blob, in one line; empty when it would take it. */
+    juce::String findStateRefusal(const void* data, int sizeInBytes) const;
+
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
@@ -105,9 +109,27 @@ private:
             *spaceMode, *preDelay, *damp, *tone, *wet;
     };
 
+    /** The settings of the block frame around the engine, guarded like the engine's own. */
+    struct FrameSettings
+    {
+        RelaxedAtomic<float> inputDb{0.0f}, outputDb{0.0f}, mixPercent{100.0f}, on{1.0f};
+    };
+
     static float load(const std::atomic<float>* value) noexcept
     {
         return value->load(std::memory_order_relaxed);
+    }
+    /** The value, or `previous` when the value is not finite. */
+    static float loadFinite(const std::atomic<float>* value, float previous) noexcept
+    {
+        const auto v = load(value);
+        return std::isfinite(v) ? v : previous;
+    }
+    /** A choice's index, or `previous` when the value is not finite. */
+    static int loadIndex(const std::atomic<float>* value, int previous) noexcept
+    {
+        const auto v = load(value);
+        return std::isfinite(v) ? static_cast<int>(v) : previous;
     }
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
@@ -116,6 +138,7 @@ private:
 
     const RawValues raw{apvts};
     OndrelUnderwaterEffect engine;
+    FrameSettings frame;
 
     int preparedBlockSize = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onSmoother;

@@ -1,5 +1,7 @@
 #include "PresetFileHandlers.h"
 
+#include "GuardedXmlReader.h"
+
 namespace
 {
 const juce::Identifier kMidiMappingsType{"MIDI_MAPPINGS"};
@@ -25,6 +27,22 @@ void makeUserPresetCurrent(PresetManager& manager, const juce::File& file)
     manager.presetFolder = file.getParentDirectory();
 }
 
+PresetFileHandlers::LoadOutcome applyPresetFile(PresetManager& manager, const juce::File& file)
+{
+    if (!file.hasFileExtension(manager.fileExtension))
+        return {std::nullopt, "it is not a " + manager.fileExtension + " preset file"};
+
+    auto xml = GuardedXmlReader::readFile(file);
+    if (xml.wasRefused())
+        return {std::nullopt, xml.refusal};
+    if (!manager.isPresetElement(xml.element.get()))
+        return {std::nullopt, "it is not a preset of this plug-in"};
+
+    const auto applied = manager.loadPresetFromXml(std::move(xml.element));
+    makeUserPresetCurrent(manager, file);
+    return {applied, {}};
+}
+
 void refresh(const std::function<void()>& refreshDisplay)
 {
     if (refreshDisplay)
@@ -36,8 +54,10 @@ namespace PresetFileHandlers
 {
 juce::File presetFileFor(const PresetManager& manager, const juce::File& chosen)
 {
-    return chosen.hasFileExtension(manager.fileExtension) ? chosen
-                                                          : chosen.withFileExtension(manager.fileExtension);
+    // withFileExtension would take "Vocal 1.5" for a name with the extension ".5".
+    return chosen.hasFileExtension(manager.fileExtension)
+               ? chosen
+               : chosen.getSiblingFile(chosen.getFileName() + manager.fileExtension);
 }
 
 bool savePreset(PresetManager& manager, const juce::File& chosen, const std::function<void()>& refreshDisplay)
@@ -55,23 +75,14 @@ bool savePreset(PresetManager& manager, const juce::File& chosen, const std::fun
     return saved;
 }
 
-std::optional<int> loadPreset(PresetManager& manager, const juce::File& chosen,
-                              const std::function<void()>& refreshDisplay)
+LoadOutcome loadPreset(PresetManager& manager, const juce::File& chosen,
+                       const std::function<void()>& refreshDisplay)
 {
     if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
-        return std::nullopt;
+        return {};
 
-    std::optional<int> applied;
-    if (chosen.hasFileExtension(manager.fileExtension))
-    {
-        if (auto xml = juce::parseXML(chosen); manager.isPresetElement(xml.get()))
-        {
-            applied = manager.loadPresetFromXml(std::move(xml));
-            makeUserPresetCurrent(manager, chosen);
-        }
-    }
-
+    const auto outcome = applyPresetFile(manager, chosen);
     refresh(refreshDisplay);
-    return applied;
+    return outcome;
 }
 } // namespace PresetFileHandlers

@@ -15,30 +15,40 @@
 namespace PresetFileHandlers
 {
 /** The file savePreset() writes for a chosen file: the chosen file itself when it already has the
-    ".ondl" extension (in any letter case), otherwise the chosen file with that extension in place of
-    whatever followed the last dot of its name.
+    ".ondl" extension (in any letter case), otherwise the chosen name with ".ondl" added, so that a
+    name such as "Vocal 1.5" is kept whole.
 */
 juce::File presetFileFor(const PresetManager& manager, const juce::File& chosen);
 
 /** Writes the current parameter values as a user preset file and makes it the current preset.
 
-    A name without the ".ondl" extension (in any letter case) gets it, replacing whatever
-    followed the last dot. The file is written through a temporary file, so an existing preset
-    is replaced only by a complete one. MIDI mappings are never written into a preset.
+    A name without the ".ondl" extension (in any letter case) gets it added. The file is written through a
+   temporary file, so an existing preset is replaced only by a complete one. MIDI mappings are never written
+   into a preset.
 
     @returns true when the file was written
 */
 bool savePreset(PresetManager& manager, const juce::File& chosen,
                 const std::function<void()>& refreshDisplay = {});
 
+/** What loadPreset() made of a file. */
+struct LoadOutcome
+{
+    /** The number of parameter values applied when the file was taken as a preset; nothing when it
+        was not. */
+    std::optional<int> applied;
+    /** Why the file was not taken, as one line for the user ("it holds a processing
+        instruction"); empty when it was taken or no file was chosen. */
+    juce::String refusal;
+};
+
 /** Applies a user (or factory) preset file and makes it the current preset.
 
-    Only ".ondl" files whose root element is "PARAMETERS" (in any letter case) are taken;
-    parameters the file does not name keep their values, and MIDI mappings are not touched.
-
-    @returns the number of parameter values applied when the file was taken as a preset,
-             nothing when it was not
+    Only ".ondl" files that GuardedXmlReader accepts and whose root element is "PARAMETERS" (in
+    any letter case) are taken; a refused file changes nothing. Parameters the file does not name,
+    or names with a value that is not a finite number, keep their values, and MIDI mappings are
+    not touched.
 */
-std::optional<int> loadPreset(PresetManager& manager, const juce::File& chosen,
-                              const std::function<void()>& refreshDisplay = {});
+LoadOutcome loadPreset(PresetManager& manager, const juce::File& chosen,
+                       const std::function<void()>& refreshDisplay = {});
 } // namespace PresetFileHandlers

@@ -1,6 +1,8 @@
 #include "PresetManager.h"
 
 #include "FactoryBank.h"
+#include "FiniteNumber.h"
+#include "GuardedXmlReader.h"
 
 namespace
 {
@@ -49,11 +51,6 @@ juce::String numbered(int position, const juce::String& name)
     return juce::String(position).paddedLeft('0', 3) + " - " + name;
 }
 
-/** Text that is not a number, and a missing value, read as 0. */
-float numberFrom(const juce::var& value)
-{
-    return static_cast<float>(static_cast<double>(value));
-}
 } // namespace
 
 PresetManager::PresetManager(TLOndrelUnderwaterEffectAudioProcessor& processorToUse,
@@ -117,11 +114,11 @@ void PresetManager::loadFactoryPreset(int index)
     if (text.isEmpty())
         return;
 
-    auto xml = juce::parseXML(text);
-    if (!isPresetElement(xml.get()))
+    auto xml = GuardedXmlReader::parse(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (!isPresetElement(xml.element.get()))
         return;
 
-    loadPresetFromXml(std::move(xml));
+    loadPresetFromXml(std::move(xml.element));
     makeCurrent(entry.name, index);
 }
 
@@ -159,14 +156,16 @@ void PresetManager::storePresetIndexInState(int index)
     processor.setStateProperty(kPresetIndexProperty, index);
 }
 
-bool PresetManager::applyValue(const juce::String& parameterID, float value)
+bool PresetManager::applyValue(const juce::String& parameterID, const juce::var& valueText)
 {
     auto* parameter = processor.apvts.getParameter(parameterID);
-    if (parameter == nullptr)
+    // A value that is not a finite number ("nan", "inf", "loud") leaves the parameter as it was.
+    const auto value = FiniteNumber::parse(valueText.toString());
+    if (parameter == nullptr || !value.has_value())
         return false;
 
     // convertTo0to1 limits the value to the range and snaps it to the parameter's steps.
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(*value));
     return true;
 }
 
@@ -179,7 +178,7 @@ int PresetManager::applyAttributes(const juce::ValueTree& preset)
         // A saved preset carries the factory position it was based on; it must not move parameters.
         if (name == kPresetIndexProperty || name == kPresetNameProperty)
             continue;
-        if (applyValue(name.toString(), numberFrom(preset[name])))
+        if (applyValue(name.toString(), preset[name]))
             ++applied;
     }
     return applied;
@@ -190,7 +189,7 @@ int PresetManager::applyParamChildren(const juce::ValueTree& preset)
     int applied = 0;
     for (const auto& child : preset)
         if (child.hasType(kParamType) &&
-            applyValue(child[kParamIdProperty].toString(), numberFrom(child[kParamValueProperty])))
+            applyValue(child[kParamIdProperty].toString(), child[kParamValueProperty]))
             ++applied;
     return applied;
 }

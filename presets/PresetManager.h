@@ -64,7 +64,8 @@ public:
 
     /** Applies the parameter values found in a preset element: attributes named by a parameter
         ID, and "PARAM" children with "id" and "value"; the children win where both name the
-        same parameter. Values are limited to each parameter's range and snapped to its steps.
+        same parameter. Values are limited to each parameter's range and snapped to its steps; a
+        value that is not a finite number leaves its parameter as it was and does not count.
         Parameters the element does not name keep their values, and the current preset's name
         and index are left alone. The element's tag is not checked here; see isPresetElement().
 
@@ -97,7 +98,7 @@ public:
     static constexpr const char* kDefaultPresetName = "Default";
 
 private:
-    bool applyValue(const juce::String& parameterID, float value);
+    bool applyValue(const juce::String& parameterID, const juce::var& valueText);
     int applyAttributes(const juce::ValueTree& preset);
     int applyParamChildren(const juce::ValueTree& preset);
     void makeCurrent(const juce::String& name, int index);

@@ -336,6 +336,48 @@ TEST_F(EditorTest, TypedValuesGoToTheParameterAndTheLabelShowsItsText)
     }
 }
 
+TEST_F(EditorTest, TypedTextMeansWhatTheUserTypedOrLeavesTheValueAlone)
+{
+    // Control rows: 0 Waves Mode, 7 Slope, 9 LFO Rate, 12 Pre-Delay, 15 Wet, 17 Mix, 18 Output.
+    struct Case
+    {
+        int control;
+        const char* id;
+        const char* typed;
+        float expected; // the value afterwards, in the parameter's own units
+    };
+    const Case cases[] = {
+        {0, "wavesMode", "medium", 2.0f},  {0, "wavesMode", "LIGHT", 3.0f},
+        {0, "wavesMode", "2", 1.0f},       {0, "wavesMode", "5", 1.0f},
+        {0, "wavesMode", "0", 1.0f},       {0, "wavesMode", "mediu", 1.0f},
+        {7, "slope", "48 db/oct", 2.0f},   {7, "slope", "1", 0.0f},
+        {17, "mix", "40", 40.0f},          {17, "mix", "35 %", 35.0f},
+        {17, "mix", "30%", 30.0f},         {17, "mix", "nan", 30.0f},
+        {17, "mix", "inf", 30.0f},         {17, "mix", "1e999", 30.0f},
+        {17, "mix", "abc", 30.0f},         {17, "mix", "20 dB", 30.0f},
+        {17, "mix", "12 %x", 30.0f},       {17, "mix", "", 30.0f},
+        {17, "mix", "250", 100.0f},        {18, "output", "-6 dB", -6.0f},
+        {18, "output", "-6", -6.0f},       {18, "output", "-inf dB", -24.0f},
+        {18, "output", "3 %", -24.0f},     {18, "output", "-INF", -24.0f},
+        {9, "lfoRate", "2 hz", 2.0f},      {12, "preDelay", "12.5 ms", 12.5f},
+        {12, "preDelay", "12.5 s", 12.5f}, {15, "wet", ".5", 0.5f},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& label = editor->getValueLabel(c.control);
+        label.showEditor();
+        ASSERT_NE(label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText(c.typed);
+        label.hideEditor(false); // as Return does: the typed text is committed
+
+        const auto* parameter = processor.apvts.getParameter(c.id);
+        const auto value = processor.apvts.getRawParameterValue(c.id)->load();
+        EXPECT_NEAR(value, c.expected, 1.0e-4f) << c.id << " typed \"" << c.typed << "\"";
+        EXPECT_EQ(label.getText(), parameter->getCurrentValueAsText()) << c.typed;
+    }
+}
+
 TEST_F(EditorTest, TheTimerLeavesALabelUnderEditAlone)
 {
     auto& wetLabel = editor->getValueLabel(15);

@@ -1,6 +1,12 @@
 #include "FactoryBank.h"
+#include "ParameterIDs.h"
 #include "PresetFileHandlers.h"
 #include "PresetTestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -20,7 +26,9 @@ protected:
         return PresetFileHandlers::savePreset(*manager, chosen, [this] { ++refreshes; });
     }
 
-    std::optional<int> load(const juce::File& chosen)
+    std::optional<int> load(const juce::File& chosen) { return loadWithOutcome(chosen).applied; }
+
+    PresetFileHandlers::LoadOutcome loadWithOutcome(const juce::File& chosen)
     {
         return PresetFileHandlers::loadPreset(*manager, chosen, [this] { ++refreshes; });
     }
@@ -52,9 +60,8 @@ TEST_F(PresetFilesTest, SavedFileIsNamedAfterTheChosenName)
         const char* presetName;
     };
     const Case cases[] = {
-        {"My Sound", "My Sound.ondl", "My Sound"},
-        {"Warm.take2", "Warm.ondl", "Warm"},
-        {"Deep.ONDL", "Deep.ONDL", "Deep"},
+        {"My Sound", "My Sound.ondl", "My Sound"},    {"Warm.take2", "Warm.take2.ondl", "Warm.take2"},
+        {"Vocal 1.5", "Vocal 1.5.ondl", "Vocal 1.5"}, {"Deep.ONDL", "Deep.ONDL", "Deep"},
         {"Plain.ondl", "Plain.ondl", "Plain"},
     };
     for (const auto& c : cases)
@@ -230,7 +237,9 @@ TEST_F(PresetFilesTest, ForeignFilesChangeNothingButRefresh)
     for (const auto& [name, text] : cases)
     {
         refreshes = 0;
-        EXPECT_FALSE(load(writeFile(name, text)).has_value()) << name;
+        const auto outcome = loadWithOutcome(writeFile(name, text));
+        EXPECT_FALSE(outcome.applied.has_value()) << name;
+        EXPECT_TRUE(outcome.refusal.isNotEmpty()) << name;
 
         expectValues(kOndrelsLair);
         EXPECT_EQ(manager->currentPresetName, "005 - Ondrel's Lair") << name;
@@ -270,4 +279,117 @@ TEST_F(PresetFilesTest, FolderFollowsTheLastFileUntilTheManagerIsRebuilt)
 
     PresetManager reopened(processor, userFolder());
     EXPECT_EQ(reopened.presetFolder, userFolder());
+}
+
+TEST_F(PresetFilesTest, NamesAreKeptAsTypedThroughSaveAndLoad)
+{
+    ASSERT_TRUE(save(userFolder().getChildFile("Vocal 1.5")));
+    manager->loadDefaultPreset();
+
+    ASSERT_TRUE(load(userFolder().getChildFile("Vocal 1.5.ondl")).has_value());
+    EXPECT_EQ(manager->currentPresetName, "Vocal 1.5");
+}
+
+namespace
+{
+juce::String repeated(const juce::String& text, int times)
+{
+    return juce::String::repeatedString(text, times);
+}
+
+/** Runs `load` on a thread of its own and gives up after `seconds`: a parser caught in a loop must
+    fail this test rather than hang the suite. */
+template <typename Load>
+bool finishesWithin(double seconds, Load&& load)
+{
+    auto done = std::make_shared<juce::WaitableEvent>();
+    std::thread(
+        [done, load]() mutable
+        {
+            load();
+            done->signal();
+        })
+        .detach();
+    if (done->wait(static_cast<int>(seconds * 1000.0)))
+        return true;
+    std::fprintf(stderr, "a preset load did not finish within %g s\n", seconds);
+    std::abort(); // the stuck thread still uses the test's objects
+}
+} // namespace
+
+TEST_F(PresetFilesTest, HostileFilesAreRefusedOrLoadedSafely)
+{
+    const auto deep = repeated("<PARAM>", 100000).toStdString();
+    const auto billionLaughs =
+        std::string(R"(<?xml version="1.0"?><!DOCTYPE PARAMETERS [<!ENTITY a "aaaaaaaaaa">)") +
+        R"(<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">)" +
+        R"(<!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]><PARAMETERS wet="&d;&d;&d;&d;"/>)";
+    const auto many = [](const char* text, int times) { return repeated(text, times).toStdString(); };
+    struct Case
+    {
+        const char* name;
+        std::string text; // bytes, not always UTF-8
+        bool refused;
+    };
+    const Case cases[] = {
+        {"processing instruction in the root",
+         R"(<PARAMETERS><?pi x?>text<PARAM id="mix" value="50"/></PARAMETERS>)", true},
+        {"processing instruction before the root", R"(<?xml version="1.0"?><?pi x?><PARAMETERS wet="1"/>)",
+         true},
+        {"entities declared in a DTD", billionLaughs, true},
+        {"DTD naming an outside file", R"(<!DOCTYPE PARAMETERS SYSTEM "/etc/passwd"><PARAMETERS wet="&x;"/>)",
+         true},
+        {"undeclared entity", R"(<PARAMETERS wet="&x;"/>)", true},
+        {"character beyond Unicode", R"(<PARAMETERS><NOTE>&#x110000;</NOTE></PARAMETERS>)", true},
+        {"character reference to zero", R"(<PARAMETERS wet="&#0;5"/>)", true},
+        {"deep nesting", "<PARAMETERS>" + deep, true},
+        {"many elements", "<PARAMETERS>" + many("<PARAM/>", 5000) + "</PARAMETERS>", true},
+        {"many attributes", "<PARAMETERS" + many(" a=\"1\"", 5000) + "/>", true},
+        {"larger than the cap", "<PARAMETERS note=\"" + many("x", 1100 * 1024) + "\" wet=\"5\"/>", true},
+        {"not UTF-8", "<PARAMETERS wet=\"5\" note=\"\xff\"/>", true},
+        {"unclosed comment", R"(<PARAMETERS wet="5"><!-- never closed </PARAMETERS>)", true},
+        {"unquoted attribute", R"(<PARAMETERS wet=5/>)", true},
+        {"text only", "wet=5", true},
+        {"NaN value", R"(<PARAMETERS mix="nan" wet="12"/>)", false},
+        {"infinite values", R"(<PARAMETERS mix="inf" tone="-inf" wet="12"/>)", false},
+        {"overflowing value",
+         R"(<PARAMETERS><PARAM id="mix" value="1e999"/><PARAM id="wet" value="12"/></PARAMETERS>)", false},
+        {"words as values", R"(<PARAMETERS mix="loud" tone="0x10" wet="12"/>)", false},
+        {"huge but finite value", R"(<PARAMETERS preDelay="1e30" wet="12"/>)", false},
+        {"comments and CDATA", R"(<!-- a --><PARAMETERS wet="12"><![CDATA[<?x?>]]><!-- b --></PARAMETERS>)",
+         false},
+        {"escaped text", R"(<PARAMETERS wet="12" note="&lt;&amp;&#65;&#x42;"/>)", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        manager->loadFactoryPreset(4);
+        const auto before = allValues();
+        const auto file = scratch.getChildFile("Hostile.ondl");
+        ASSERT_TRUE(file.replaceWithData(c.text.data(), c.text.size()));
+
+        PresetFileHandlers::LoadOutcome outcome;
+        ASSERT_TRUE(finishesWithin(10.0, [&] { outcome = loadWithOutcome(file); })) << c.name;
+
+        for (const auto& [id, v] : allValues())
+        {
+            const auto& range = processor.apvts.getParameter(id)->getNormalisableRange();
+            EXPECT_TRUE(std::isfinite(v) && v >= range.start && v <= range.end) << c.name << ": " << id;
+        }
+        if (c.refused)
+        {
+            EXPECT_TRUE(outcome.refusal.isNotEmpty()) << c.name;
+            EXPECT_EQ(allValues(), before) << c.name;
+            EXPECT_EQ(manager->currentPresetName, "005 - Ondrel's Lair") << c.name;
+            continue;
+        }
+
+        EXPECT_TRUE(outcome.refusal.isEmpty()) << c.name << ": " << outcome.refusal;
+        auto expected = before;
+        expected[wetID] = 12.0f;
+        if (juce::String(c.name) == "huge but finite value")
+            expected[preDelayID] = 250.0f;
+        EXPECT_EQ(allValues(), expected)
+            << c.name << ": a value that is not a finite number leaves its parameter";
+    }
 }

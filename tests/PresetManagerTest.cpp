@@ -122,7 +122,9 @@ TEST_F(PresetTest, ValuesAreLimitedAndSnapped)
         {R"(preDelay="12.34")", preDelayID, 12.3f},
         {R"(wavesRate="0.4567")", wavesRateID, 0.457f},
         {R"(on="0.4")", onID, 0.0f},
-        {R"(tone="loud")", toneID, 0.0f},
+        {R"(tone="loud")", toneID, 40.0f},
+        {R"(tone="nan")", toneID, 40.0f},
+        {R"(tone="-inf")", toneID, 40.0f},
         {R"(input="-99")", inputID, -24.0f},
     };
     for (const auto& c : cases)
@@ -132,10 +134,12 @@ TEST_F(PresetTest, ValuesAreLimitedAndSnapped)
     }
 }
 
-TEST_F(PresetTest, ParamChildWithoutValueReadsZero)
+TEST_F(PresetTest, ParamChildWithoutValueLeavesItsParameter)
 {
-    manager->loadPresetFromXml(xml(R"(<PARAMETERS><PARAM id="wet"/><PARAM value="3"/></PARAMETERS>)"));
-    EXPECT_FLOAT_EQ(value(wetID), 0.0f);
+    EXPECT_EQ(
+        manager->loadPresetFromXml(xml(R"(<PARAMETERS><PARAM id="wet"/><PARAM value="3"/></PARAMETERS>)")),
+        0);
+    EXPECT_FLOAT_EQ(value(wetID), 35.0f);
 }
 
 TEST_F(PresetTest, NullElementDoesNothing)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -314,4 +315,53 @@ TEST_F(BlockFrame, EmptyBlocksAndBlocksWithoutChannelsAreHarmless)
     juce::AudioBuffer<float> noChannels(0, 64);
     processor.processBlock(noChannels, midi);
     SUCCEED();
+}
+
+TEST_F(BlockFrame, NaNFromAHostKeepsTheOutputAndTheParametersFinite)
+{
+    processor.prepareToPlay(kRate, 256);
+    process(constant(256, 0.5f));
+
+    // A host, or a faulty automation lane, sends NaN to every parameter, as a host's setValue does.
+    for (auto* parameter : processor.getParameters())
+    {
+        parameter->setValue(std::numeric_limits<float>::quiet_NaN());
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    }
+
+    for (int block = 0; block < 8; ++block)
+    {
+        const auto output = process(constant(256, 0.5f));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE(std::isfinite(output.getSample(ch, i))) << "block " << block;
+    }
+    EXPECT_GT(processor.getOutputLevel(), 0.0f) << "the previous settings go on sounding";
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (dynamic_cast<juce::AudioParameterBool*>(ranged) != nullptr)
+            continue; // JUCE's switch keeps what it is given; the frame above keeps its last setting
+        const auto raw = processor.apvts.getRawParameterValue(ranged->getParameterID())->load();
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_TRUE(std::isfinite(raw) && raw >= range.start && raw <= range.end) << ranged->getParameterID();
+    }
+}
+
+TEST_F(BlockFrame, ANonFiniteOutputNeverLatchesTheOutputLevel)
+{
+    // The largest finite input, raised by 24 dB, overflows on its way through the engine.
+    set(inputID, 24.0f);
+    set(mixID, 0.0f);
+    processor.prepareToPlay(kRate, 256);
+    process(constant(256, std::numeric_limits<float>::max()));
+    EXPECT_TRUE(std::isfinite(processor.getOutputLevel()));
+
+    set(inputID, 0.0f);
+    for (int block = 0; block < 4; ++block)
+    {
+        process(constant(256, 0.5f));
+        EXPECT_TRUE(std::isfinite(processor.getOutputLevel())) << block;
+    }
 }

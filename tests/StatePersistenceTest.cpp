@@ -1,6 +1,7 @@
 #include "MidiLearnTestSupport.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "GuardedXmlReader.h"
 #include "StateBlob.h"
 
 #include <gtest/gtest.h>
@@ -206,15 +207,22 @@ TEST_F(StatePersistence, MissingParamTakesItsDefaultAndOutOfRangeValuesAreLimite
     EXPECT_FLOAT_EQ(valueOf(processor, toneID), -100.0f);
 }
 
-TEST_F(StatePersistence, ValueThatIsNotANumberFallsBackToTheDefault)
+TEST_F(StatePersistence, ValueThatIsNotAFiniteNumberFallsBackToTheDefault)
 {
     set(processor, wetID, 70.0f);
+    set(processor, toneID, 10.0f);
+    set(processor, dampID, 10.0f);
+    set(processor, resonanceID, 10.0f);
     restore(processor,
             blobOf("<PARAMETERS><PARAM id=\"wet\" value=\"nan\"/><PARAM id=\"mix\" value=\"-NaN\"/>"
-                   "</PARAMETERS>"));
+                   "<PARAM id=\"tone\" value=\"inf\"/><PARAM id=\"damp\" value=\"1e999\"/>"
+                   "<PARAM id=\"resonance\" value=\"loud\"/></PARAMETERS>"));
 
     EXPECT_FLOAT_EQ(valueOf(processor, wetID), 35.0f);
     EXPECT_FLOAT_EQ(valueOf(processor, mixID), 100.0f);
+    EXPECT_FLOAT_EQ(valueOf(processor, toneID), 40.0f);
+    EXPECT_FLOAT_EQ(valueOf(processor, dampID), 50.0f);
+    EXPECT_FLOAT_EQ(valueOf(processor, resonanceID), 30.0f);
     EXPECT_FLOAT_EQ(processor.getEngineSettings().wet, 35.0f);
 }
 
@@ -268,11 +276,15 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
     const auto length = static_cast<juce::uint32>(validText.size());
     const auto valid = blobOf(validText);
 
-    juce::String deep = "<PARAMETERS>";
-    for (int i = 0; i < StateBlob::maxTags; ++i)
-        deep << "<a>";
+    const auto deep = "<PARAMETERS>" + juce::String::repeatedString("<a>", GuardedXmlReader::maxDepth);
+    const auto manyElements = "<PARAMETERS>" +
+                              juce::String::repeatedString("<a/>", GuardedXmlReader::maxElements) +
+                              "</PARAMETERS>";
     const auto manyAttributes =
-        "<PARAMETERS" + juce::String::repeatedString(" a=\"1\"", StateBlob::maxTextBytes / 6) + "/>";
+        "<PARAMETERS" + juce::String::repeatedString(" a=\"1\"", GuardedXmlReader::maxAttributes + 1) + "/>";
+    const auto tooLarge = "<PARAMETERS note=\"" +
+                          juce::String::repeatedString("x", static_cast<int>(GuardedXmlReader::maxBytes)) +
+                          "\"/>";
 
     struct Case
     {
@@ -297,8 +309,10 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
                        "value=\"2&a;\"/></PARAMETERS>")},
         {"processing instruction", blobOf("<?xml version=\"1.0\"?><PARAMETERS><?x?>text<PARAM id=\"wet\" "
                                           "value=\"20\"/></PARAMETERS>")},
-        {"too many tags", blobOf(deep)},
-        {"too large", blobOf(manyAttributes)},
+        {"nested too deep", blobOf(deep)},
+        {"too many elements", blobOf(manyElements)},
+        {"too many attributes", blobOf(manyAttributes)},
+        {"too large", blobOf(tooLarge)},
     };
 
     for (const auto& c : cases)

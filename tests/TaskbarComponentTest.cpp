@@ -472,7 +472,8 @@ TEST_F(TaskbarTest, SaveDialogAsksBeforeReplacingAndClosesWithTheWindowOnScreen)
     auto* warning = findOnDesktop<juce::AlertWindow>();
     ASSERT_NE(warning, nullptr);
     warning->triggerButtonClick("Cancel");
-    pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() == nullptr; });
+    EXPECT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() == nullptr; }))
+        << "the question closes once it is answered";
     pumpMessages(50);
     EXPECT_EQ(existing.loadFileAsString(), "precious");
     ASSERT_EQ(findOnDesktop<juce::FileChooserDialogBox>(), dialog) << "declining returns to the dialog";
@@ -519,4 +520,43 @@ TEST_F(TaskbarTest, DialogsCloseWithTheWindowOnScreen)
         EXPECT_TRUE(pumpMessagesUntil([] { return showingWindows() == 0; })) << c.dialog;
     }
     EXPECT_EQ(existing.loadFileAsString(), "precious");
+}
+
+TEST_F(TaskbarTest, ARefusedPresetFileIsNamedInADialogThatClosesWhenAnsweredOnScreen)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    showOnScreen();
+    pick(5);
+    const auto before = allValues();
+    const auto hostile = scratch.getChildFile("Forum Download.ondl");
+    ASSERT_TRUE(hostile.replaceWithText(R"(<PARAMETERS><?pi x?>text<PARAM id="mix" value="50"/></PARAMETERS>)"));
+
+    taskbar->loadChosenFile(hostile);
+    ASSERT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() != nullptr; }));
+    auto* notice = findOnDesktop<juce::AlertWindow>();
+    EXPECT_TRUE(notice->getDescription().contains("Forum Download.ondl")) << notice->getDescription();
+    EXPECT_TRUE(notice->getDescription().contains("processing instruction")) << notice->getDescription();
+    EXPECT_EQ(allValues(), before);
+    EXPECT_EQ(presetBox().getText(), "005 - Ondrel's Lair");
+
+    notice->triggerButtonClick("OK");
+    EXPECT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() == nullptr; }));
+}
+
+TEST_F(TaskbarTest, AnsweringReplaceSavesAndClosesTheQuestionOnScreen)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    showOnScreen();
+    const auto existing = userFolder().getChildFile("Keep.ondl");
+    ASSERT_TRUE(existing.replaceWithText("old"));
+
+    taskbar->saveChosenFile(userFolder().getChildFile("Keep"));
+    ASSERT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() != nullptr; }));
+    findOnDesktop<juce::AlertWindow>()->triggerButtonClick("Replace");
+
+    EXPECT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() == nullptr; }));
+    EXPECT_TRUE(existing.loadFileAsString().contains("PARAMETERS"));
+    EXPECT_EQ(presetBox().getText(), "Keep");
 }

@@ -280,21 +280,43 @@ void TaskbarComponent::savePresetFile(const juce::File& chosen)
 
 void TaskbarComponent::loadChosenFile(const juce::File& chosen)
 {
-    PresetFileHandlers::loadPreset(*presetManager, chosen, [this] { updatePresetDisplay(); });
+    const auto outcome =
+        PresetFileHandlers::loadPreset(*presetManager, chosen, [this] { updatePresetDisplay(); });
+    if (outcome.refusal.isNotEmpty())
+        showAlert(getLookAndFeel().createAlertWindow(
+                      "Preset Not Loaded",
+                      "\"" + chosen.getFileName() + "\" was not loaded: " + outcome.refusal +
+                          ".\n\nYour settings are unchanged.",
+                      "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, this),
+                  {});
 }
 
 void TaskbarComponent::askBeforeReplacing(const juce::File& existingFile, std::function<void(bool)> answer)
 {
     // With two buttons the first one returns 1 and the last one 0.
-    replaceQuestion.reset(getLookAndFeel().createAlertWindow(
-        "Replace Preset",
-        "There is already a preset called \"" + existingFile.getFileNameWithoutExtension() +
-            "\" in this folder.\n\nDo you want to replace it?",
-        "Replace", "Cancel", {}, juce::MessageBoxIconType::WarningIcon, 2, this));
+    showAlert(getLookAndFeel().createAlertWindow(
+                  "Replace Preset",
+                  "There is already a preset called \"" + existingFile.getFileNameWithoutExtension() +
+                      "\" in this folder.\n\nDo you want to replace it?",
+                  "Replace", "Cancel", {}, juce::MessageBoxIconType::WarningIcon, 2, this),
+              [answer = std::move(answer)](int result) { answer(result == 1); });
+}
+
+void TaskbarComponent::showAlert(juce::AlertWindow* window, std::function<void(int)> onAnswer)
+{
     // Owned here rather than by JUCE, so that it closes with the window; closed that way it answers
-    // 0, and the answer's own check drops it.
-    replaceQuestion->enterModalState(true,
-                                     juce::ModalCallbackFunction::create(
-                                         [answer = std::move(answer)](int result) { answer(result == 1); }),
-                                     false);
+    // 0 once the taskbar is gone, and the safe pointer drops the answer. Answered, it closes at once.
+    openAlert.reset(window);
+    openAlert->enterModalState(true,
+                               juce::ModalCallbackFunction::create(
+                                   [safeThis = juce::Component::SafePointer<TaskbarComponent>(this),
+                                    onAnswer = std::move(onAnswer)](int result)
+                                   {
+                                       if (safeThis == nullptr)
+                                           return;
+                                       safeThis->openAlert.reset();
+                                       if (onAnswer)
+                                           onAnswer(result);
+                                   }),
+                               false);
 }

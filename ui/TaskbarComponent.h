@@ -90,7 +90,8 @@ public:
     /** Saves to the file the save dialog returned (an empty path when it was cancelled). */
     void saveChosenFile(const juce::File& chosen);
 
-    /** Loads the file the load dialog returned (an empty path when it was cancelled). */
+    /** Loads the file the load dialog returned (an empty path when it was cancelled); a file that
+        is refused is named in an alert with the reason, and changes nothing. */
     void loadChosenFile(const juce::File& chosen);
 
     const PresetManager& getPresetManager() const noexcept { return *presetManager; }
@@ -105,6 +106,9 @@ private:
     void handlePresetSelection();
     void savePresetFile(const juce::File& chosen);
     void askBeforeReplacing(const juce::File& existingFile, std::function<void(bool)> answer);
+    /** Shows `window` (taking ownership) until it is answered, then closes it and passes on the
+        answer: the number of the button pressed. */
+    void showAlert(juce::AlertWindow* window, std::function<void(int)> onAnswer);
     juce::PopupMenu createMenu();
     void launchPresetChooser(const juce::String& title, int flags,
                              void (TaskbarComponent::*handleChosen)(const juce::File&));
@@ -114,9 +118,10 @@ private:
     // The processor's own state tree: listening to it follows the state through a host's restore.
     juce::ValueTree& state;
     std::unique_ptr<PresetManager> presetManager;
-    // The open file dialog and replace question, if any; they close when the taskbar goes.
+    // The open file dialog and alert (a replace question or a refused file), if any; they close when
+    // the taskbar goes.
     std::unique_ptr<juce::FileChooser> chooser;
-    std::unique_ptr<juce::AlertWindow> replaceQuestion;
+    std::unique_ptr<juce::AlertWindow> openAlert;
 
     juce::TextButton burgerButton, saveButton;
     juce::ComboBox presetBox;

@@ -5,6 +5,7 @@
 // load back to the same values and mappings and save to the same bytes.
 
 #include "FuzzChecks.h"
+#include "GuardedXmlReader.h"
 #include "StateBlob.h"
 
 #include <cstdint>
@@ -51,11 +52,9 @@ void requireWellFormed(const juce::MemoryBlock& blob)
 /** The plug-in may refuse its own state only when a crafted state was already near the limits. */
 bool isWithinLimits(const juce::MemoryBlock& blob)
 {
-    const auto text =
-        juce::String::fromUTF8(static_cast<const char*>(blob.getData()) + StateBlob::headerBytes,
-                               static_cast<int>(blob.getSize()) - StateBlob::headerBytes - 1);
-    return text.getNumBytesAsUTF8() <= static_cast<size_t>(StateBlob::maxTextBytes) &&
-           text.retainCharacters("<").length() <= StateBlob::maxTags;
+    return GuardedXmlReader::findRefusal(static_cast<const char*>(blob.getData()) + StateBlob::headerBytes,
+                                         blob.getSize() - StateBlob::headerBytes - 1)
+        .isEmpty();
 }
 } // namespace
 

@@ -8,17 +8,19 @@ build=$1
 seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
 
-# name and longest input: a real state is under 2 KiB, so 16 KiB leaves room to grow past the
-# tag limit; a MIDI session program needs far less.
-targets=("state 16384" "midi 4096")
+# name and longest input: a real state or preset is under 2 KiB, so 16 KiB leaves room to grow
+# past the element and attribute limits; a MIDI session program needs far less.
+targets=("state 16384" "midi 4096" "preset 16384")
 
 for target in "${targets[@]}"; do
     read -r name max_len <<< "$target"
     corpus=$build/corpus/$name
     artifacts=$build/artifacts/$name/
     mkdir -p "$corpus" "$artifacts"
+    dictionary=()
+    [ -f "$seeds/../$name.dict" ] && dictionary=(-dict="$seeds/../$name.dict")
     echo "== fuzzing $name for $seconds s"
-    "$build/tests/fuzz/ondrel_fuzz_$name" "$corpus" "$seeds/$name" \
+    "$build/tests/fuzz/ondrel_fuzz_$name" "$corpus" "$seeds/$name" "${dictionary[@]}" \
         -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=1024 \
         -artifact_prefix="$artifacts" -print_final_stats=1 2> "$build/fuzz-$name.log" ||
         { tail -n 60 "$build/fuzz-$name.log"; echo "fuzzer $name found a problem; see $artifacts"; exit 1; }

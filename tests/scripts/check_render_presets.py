@@ -4,6 +4,8 @@
 Usage: check_render_presets.py PATH_TO_ONDREL_RENDER
 """
 
+import math
+import struct
 import subprocess
 import sys
 import tempfile
@@ -13,8 +15,28 @@ from pathlib import Path
 RENDER = None
 
 
-def run(*args, cwd=None):
-    return subprocess.run([str(RENDER), *args], capture_output=True, text=True, cwd=cwd)
+def run(*args, cwd=None, timeout=None):
+    return subprocess.run([str(RENDER), *args], capture_output=True, text=True, cwd=cwd, timeout=timeout)
+
+
+def write_float_wav(path, samples, rate=48000):
+    """A mono 32-bit float WAV file."""
+    data = struct.pack("<%df" % len(samples), *samples)
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 3, 1, rate,
+                         rate * 4, 4, 32, b"data", len(data))
+    path.write_bytes(header + data)
+
+
+def read_float_wav(path):
+    """The samples of the 32-bit float WAV files ondrel-render writes."""
+    raw = path.read_bytes()
+    position = 12
+    while position + 8 <= len(raw):
+        chunk, size = struct.unpack_from("<4sI", raw, position)
+        if chunk == b"data":
+            return struct.unpack_from("<%df" % (size // 4), raw, position + 8)
+        position += 8 + size + (size & 1)
+    raise AssertionError("no data chunk in %s" % path)
 
 
 def parameters_after(*args):
@@ -73,12 +95,40 @@ class Errors(unittest.TestCase):
                 self.assertEqual(len(result.stderr.splitlines()), 1, args)
 
 
+class HostileFiles(unittest.TestCase):
+    def test_a_file_the_parser_cannot_survive_is_refused_at_once(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            hostile = Path(scratch) / "pi.ondl"
+            hostile.write_text('<PARAMETERS><?pi x?>text<PARAM id="mix" value="50"/></PARAMETERS>')
+            result = run("--preset-file", str(hostile), "--list-params", timeout=10)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stdout, "")
+            lines = result.stderr.splitlines()
+            self.assertEqual(len(lines), 1, lines)
+            self.assertIn(str(hostile), lines[0])
+            self.assertIn("processing instruction", lines[0])
+
+    def test_values_that_are_not_numbers_leave_their_parameters_and_the_sound_finite(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = Path(scratch)
+            (folder / "nan.ondl").write_text('<PARAMETERS mix="nan" tone="inf" wet="12"/>')
+            write_float_wav(folder / "in.wav", [math.sin(i * 0.05) * 0.5 for i in range(48000)])
+            result = run("--preset-file", str(folder / "nan.ondl"), str(folder / "in.wav"),
+                         str(folder / "out.wav"), timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            samples = read_float_wav(folder / "out.wav")
+            self.assertTrue(samples)
+            self.assertTrue(all(math.isfinite(x) for x in samples))
+            self.assertEqual(parameters_after("--preset-file", str(folder / "nan.ondl")),
+                             parameters_after("--set", "wet=12"))
+
+
 class UserPresetFiles(unittest.TestCase):
     def test_saved_preset_loads_back_the_same_settings(self):
         with tempfile.TemporaryDirectory() as scratch:
             saved = run("--preset", "Riptide", "--set", "wet=12", "--save-preset", "Edit.take2", cwd=scratch)
             self.assertEqual(saved.returncode, 0, saved.stderr)
-            written = Path(scratch) / "Edit.ondl"
+            written = Path(scratch) / "Edit.take2.ondl"
             self.assertTrue(written.is_file())
             self.assertNotIn("MIDI_MAPPINGS", written.read_text())
             self.assertEqual(parameters_after("--preset-file", str(written)),

@@ -22,13 +22,12 @@ juce::Result PluginSetup::apply(const SetupOptions& options,
 {
     if (options.stateInPath.isNotEmpty())
     {
-        bool accepted = false;
+        juce::String refusal;
         const auto stateFile = resolve(options.stateInPath);
-        if (auto result = restoreState(stateFile, accepted); result.failed())
+        if (auto result = restoreState(stateFile, refusal); result.failed())
             return result;
-        if (!accepted)
-            warn(stateFile.getFullPathName() +
-                 " is not a state of this plug-in; keeping the current settings");
+        if (refusal.isNotEmpty())
+            warn(stateFile.getFullPathName() + " is refused (" + refusal + "); keeping the current settings");
     }
 
     if (auto result = ToolPresets::applyPreset(presets, options, workingFolder); result.failed())
@@ -36,7 +35,7 @@ juce::Result PluginSetup::apply(const SetupOptions& options,
     return applySettings(options.settings);
 }
 
-juce::Result PluginSetup::restoreState(const juce::File& file, bool& accepted)
+juce::Result PluginSetup::restoreState(const juce::File& file, juce::String& refusal)
 {
     juce::MemoryBlock blob;
     if (!file.existsAsFile() || file.getSize() > std::numeric_limits<int>::max() ||
@@ -44,7 +43,7 @@ juce::Result PluginSetup::restoreState(const juce::File& file, bool& accepted)
         return juce::Result::fail("cannot read state file " + file.getFullPathName());
 
     const auto size = static_cast<int>(blob.getSize());
-    accepted = processor.wouldAcceptState(blob.getData(), size);
+    refusal = processor.findStateRefusal(blob.getData(), size);
     processor.setStateInformation(blob.getData(), size);
     return juce::Result::ok();
 }

@@ -23,8 +23,8 @@ public:
     juce::Result apply(const SetupOptions& options, const std::function<void(const juce::String&)>& warn);
 
     /** Restores a host state blob read from `file`. Fails only when the file cannot be read; a
-        blob the plug-in refuses leaves the current settings and clears `accepted`. */
-    juce::Result restoreState(const juce::File& file, bool& accepted);
+        blob the plug-in refuses leaves the current settings and says why in `refusal`. */
+    juce::Result restoreState(const juce::File& file, juce::String& refusal);
 
     /** Sets parameters by ID in their own units; refuses unknown IDs and values outside the range. */
     juce::Result applySettings(const std::vector<SetupOptions::ParameterSetting>& settings);

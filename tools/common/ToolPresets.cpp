@@ -41,8 +41,10 @@ juce::Result loadPresetFile(PresetManager& presets, const juce::File& file)
     if (!file.existsAsFile())
         return juce::Result::fail("cannot read preset file " + file.getFullPathName());
 
-    const auto applied = PresetFileHandlers::loadPreset(presets, file);
-    if (!applied.has_value() || *applied == 0)
+    const auto outcome = PresetFileHandlers::loadPreset(presets, file);
+    if (outcome.refusal.isNotEmpty())
+        return juce::Result::fail("refused preset file " + file.getFullPathName() + ": " + outcome.refusal);
+    if (!outcome.applied.has_value() || *outcome.applied == 0)
         return juce::Result::fail(file.getFullPathName() + " is not a preset of this plug-in (expected a " +
                                   presets.fileExtension + " file whose PARAMETERS element sets parameters)");
     return juce::Result::ok();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/**
+    Reads a number written as text, as preset files, saved states and typed values hold them.
+
+    JUCE's own conversion reads "nan" and "inf" as numbers and anything else as 0, so a file or a
+    typo could hand a parameter a value that poisons the engine, or silently zero it. Here only a
+    plain decimal number whose value is finite in single precision is a number.
+*/
+class FiniteNumber
+{
+public:
+    /** The value of `text` (surrounding white space allowed): an optional sign, digits with an
+        optional decimal point, and an optional exponent, e.g. "40", "-6.5", ".5", "1e-3". Nothing
+        for any other text, and for a number too large for a float. */
+    static std::optional<float> parse(const juce::String& text);
+
+    /** Splits "40 %" or "-6dB" into the number and what follows it, trimmed ("%", "dB"); nothing
+        when the text does not start with a number as parse() reads it. */
+    static std::optional<std::pair<float, juce::String>> parseWithSuffix(const juce::String& text);
+};
