@@ -9,6 +9,7 @@
 #include "PresetFileHandlers.h"
 
 #include <cstdint>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -27,7 +28,7 @@ std::vector<float> valuesOf(Processor& processor)
 juce::File scratchFolder()
 {
     auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                      .getChildFile("ondrel-preset-fuzz-" + juce::String(juce::Process::getProcessId()));
+                      .getChildFile("ondrel-preset-fuzz-" + juce::String(static_cast<int>(getpid())));
     folder.createDirectory();
     return folder;
 }
