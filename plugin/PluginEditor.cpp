@@ -25,6 +25,10 @@ const auto kFineDragModifiers =
     juce::ModifierKeys::Flags(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier |
                               juce::ModifierKeys::commandModifier);
 
+// The window's size, kept with the host's project.
+const juce::Identifier kEditorWidthProperty{"editorWidth"};
+const juce::Identifier kEditorHeightProperty{"editorHeight"};
+
 constexpr juce::uint32 kEditingBackground = 0xF00B1622;
 constexpr juce::uint32 kEditingOutline = 0xFF3A86C8;
 } // namespace
@@ -48,7 +52,12 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProce
     setResizable(true, true);
     setResizeLimits(768, 431, 1920, 1079);
     getConstrainer()->setFixedAspectRatio(16.0f / 9.0f);
-    setSize(defaultWidth, defaultHeight);
+    // Reopens at the size the user last gave it in this project.
+    const auto& state = valueTreeState.state;
+    setSize(state.getProperty(kEditorWidthProperty, defaultWidth),
+            state.getProperty(kEditorHeightProperty, defaultHeight));
+    getConstrainer()->checkComponentBounds(this);
+    sizeRestored = true;
     startTimer(timerIntervalMs);
 }
 
@@ -217,6 +226,20 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::resized()
         valueLabels[control].setFont(labelFont.withHeight(labelFontHeight));
     }
     resizedAtMs = juce::Time::getMillisecondCounter();
+    rememberSize();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::rememberSize()
+{
+    // Only a size the user chose is stored: opening the window must not mark the project as changed.
+    const auto& state = valueTreeState.state;
+    if (!sizeRestored ||
+        (static_cast<int>(state.getProperty(kEditorWidthProperty, defaultWidth)) == getWidth() &&
+         static_cast<int>(state.getProperty(kEditorHeightProperty, defaultHeight)) == getHeight()))
+        return;
+
+    audioProcessor.setStateProperty(kEditorWidthProperty, getWidth());
+    audioProcessor.setStateProperty(kEditorHeightProperty, getHeight());
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessorEditor::isResizing() const noexcept

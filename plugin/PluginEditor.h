@@ -16,7 +16,8 @@
     The plug-in's window: a picture of the console with invisible controls laid over it.
 
     Everything is placed in a 1920 x 1080 design space scaled to the window, which opens at
-    1152 x 647 and resizes at 16:9 between 768 x 431 and 1920 x 1079. The painted layers are, back
+    1152 x 647 (or at the size the user last gave it, kept with the host's project) and resizes at
+    16:9 between 768 x 431 and 1920 x 1079. The painted layers are, back
     to front: black, the background, every linear control's shadow, every control's current
     filmstrip frame, and a glow whose opacity follows the output level. The 19 sliders draw nothing;
     above them lie the value labels (double-click to type a value) and the preset taskbar.
@@ -95,6 +96,7 @@ private:
     void updateGlow();
     void acquireImagesFor(float physicalScale);
     bool isResizing() const noexcept;
+    void rememberSize();
     void settleLayers();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -116,6 +118,7 @@ private:
     float glowLevel = 0.0f;
     EditorLayerCache layerCache;
     juce::uint32 resizedAtMs = 0;
+    bool sizeRestored = false; // until then, sizes come from the constructor, not the user
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TLOndrelUnderwaterEffectAudioProcessorEditor)
 };

@@ -6,10 +6,12 @@ namespace
 {
 const juce::Identifier kMidiMappingsType{"MIDI_MAPPINGS"};
 const juce::Identifier kPresetNameProperty{"presetName"};
+const juce::Identifier kEditorWidthProperty{"editorWidth"}, kEditorHeightProperty{"editorHeight"};
 
 /** The plug-in state as a preset: current parameter values, without the MIDI mappings, which
-    belong to the user's controller setup rather than to a sound, and without the name of the user
-    preset current before the save, which would misname the file's own.
+    belong to the user's controller setup rather than to a sound, without the name of the user
+    preset current before the save, which would misname the file's own, and without the window's
+    size, which belongs to the project.
 */
 std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
 {
@@ -18,6 +20,8 @@ std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
          mappings = state.getChildWithName(kMidiMappingsType))
         state.removeChild(mappings, nullptr);
     state.removeProperty(kPresetNameProperty, nullptr);
+    state.removeProperty(kEditorWidthProperty, nullptr);
+    state.removeProperty(kEditorHeightProperty, nullptr);
     return state.createXml();
 }
 
@@ -66,8 +70,10 @@ bool savePreset(PresetManager& manager, const juce::File& chosen, const std::fun
         return false;
 
     const auto target = presetFileFor(manager, chosen);
-    // XmlElement::writeTo(File) writes a temporary file in the same folder and then replaces the target.
-    const auto saved = createPresetXml(manager)->writeTo(target);
+    // The default preset folder is made by the first save into it. XmlElement::writeTo(File) writes
+    // a temporary file in the same folder and then replaces the target.
+    const auto saved =
+        target.getParentDirectory().createDirectory() && createPresetXml(manager)->writeTo(target);
     if (saved)
         makeUserPresetCurrent(manager, target);
 

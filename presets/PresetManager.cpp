@@ -58,8 +58,6 @@ PresetManager::PresetManager(TLOndrelUnderwaterEffectAudioProcessor& processorTo
     : processor(processorToUse), presetFolder(userPresetFolder),
       factoryPresets(parseFactoryIndex(FactoryBank::readText(FactoryBank::kIndexFileName)))
 {
-    if (!presetFolder.exists())
-        presetFolder.createDirectory();
 }
 
 juce::File PresetManager::getDefaultUserPresetFolder()
@@ -120,6 +118,11 @@ void PresetManager::loadFactoryPreset(int index)
 
     loadPresetFromXml(std::move(xml.element));
     makeCurrent(entry.name, index);
+}
+
+bool PresetManager::isDefaultCurrent() const noexcept
+{
+    return currentPresetIndex < 0 && currentPresetName == kDefaultPresetName;
 }
 
 void PresetManager::loadDefaultPreset()

@@ -30,9 +30,9 @@ public:
         juce::String filename;
     };
 
-    /** Builds the factory list from the embedded index and makes sure the user preset folder
-        exists. The folder defaults to "TL Ondrel Presets" in the user's documents folder; tools
-        that must not touch the user's documents pass a folder of their own.
+    /** Builds the factory list from the embedded index. The user preset folder defaults to "TL
+        Ondrel Presets" in the user's documents folder; it is made only when the user first saves a
+        preset there. Tools that must not touch the user's documents pass a folder of their own.
     */
     explicit PresetManager(TLOndrelUnderwaterEffectAudioProcessor& processor,
                            const juce::File& userPresetFolder = getDefaultUserPresetFolder());
@@ -58,6 +58,9 @@ public:
         an entry that cannot be read.
     */
     void loadFactoryPreset(int index);
+
+    /** True while "Default" is the current preset (loaded, or nothing loaded yet). */
+    bool isDefaultCurrent() const noexcept;
 
     /** Sets every parameter to its default value and makes "Default" the current preset. */
     void loadDefaultPreset();

@@ -531,3 +531,24 @@ TEST(EditorOnHighDensityScreens, ThePicturesFollowTheScaleOfThePaint)
         EXPECT_EQ(&editor.getImages(), SharedImageSet::acquire(folder, resolution).get()) << scale;
     }
 }
+
+TEST_F(EditorTest, ReopensAtTheSizeTheUserGaveItAndTheProjectKeepsIt)
+{
+    editor.reset();
+    editor.reset(dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor*>(processor.createEditor()));
+    juce::MemoryBlock untouched;
+    processor.getStateInformation(untouched);
+    EXPECT_FALSE(untouched.toString().contains("editorWidth")) << "opening the window stores nothing";
+
+    editor->setSize(1536, 864);
+    editor.reset();
+    editor.reset(dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor*>(processor.createEditor()));
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1536, 864));
+
+    juce::MemoryBlock project;
+    processor.getStateInformation(project);
+    TLOndrelUnderwaterEffectAudioProcessor reopened;
+    reopened.setStateInformation(project.getData(), static_cast<int>(project.getSize()));
+    std::unique_ptr<juce::AudioProcessorEditor> window(reopened.createEditor());
+    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(0, 0, 1536, 864));
+}

@@ -1,4 +1,5 @@
 #include "FactoryBank.h"
+#include "PresetFileHandlers.h"
 #include "PresetTestSupport.h"
 
 #include <climits>
@@ -222,12 +223,16 @@ TEST_F(PresetTest, ReopenedManagerShowsTheLastFactoryPreset)
     EXPECT_EQ(reopened.currentPresetIndex, 11);
 }
 
-TEST_F(PresetTest, UserPresetFolderIsCreatedInTheDocumentsFolder)
+TEST_F(PresetTest, UserPresetFolderIsInTheDocumentsFolderAndMadeByTheFirstSave)
 {
     EXPECT_EQ(
         PresetManager::getDefaultUserPresetFolder(),
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("TL Ondrel Presets"));
-    EXPECT_TRUE(userFolder().isDirectory());
+    const auto notYetMade = scratch.getChildFile("Not Yet Made");
+    PresetManager opened(processor, notYetMade);
+    EXPECT_FALSE(notYetMade.exists()) << "opening a window makes no folder";
+    EXPECT_TRUE(PresetFileHandlers::savePreset(opened, notYetMade.getChildFile("First")));
+    EXPECT_TRUE(notYetMade.getChildFile("First.ondl").existsAsFile());
     EXPECT_EQ(manager->presetFolder, userFolder());
     EXPECT_EQ(manager->folderName, "TL Ondrel Presets");
     EXPECT_EQ(manager->fileExtension, ".ondl");

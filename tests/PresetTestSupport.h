@@ -39,7 +39,7 @@ class PresetTest : public ::testing::Test
 protected:
     PresetTest()
     {
-        scratch.createDirectory();
+        userFolder().createDirectory(); // as the first save makes it
         manager = std::make_unique<PresetManager>(processor, userFolder());
     }
 

@@ -224,10 +224,13 @@ TEST_F(TaskbarTest, PreviousStopsAtDefault)
     expectShown("Default", 0);
     expectValues(kDefaults);
 
+    // A sound shaped from Default is not wiped by one click.
     setValue(wetID, 12.0f);
     click("Previous preset");
     expectShown("Default", 0);
-    expectValues(kDefaults);
+    auto shaped = kDefaults;
+    shaped[wetID] = 12.0f;
+    expectValues(shaped);
 }
 
 TEST_F(TaskbarTest, UserPresetShowsItsNameAndStepsOnToTheBank)
@@ -530,7 +533,8 @@ TEST_F(TaskbarTest, ARefusedPresetFileIsNamedInADialogThatClosesWhenAnsweredOnSc
     pick(5);
     const auto before = allValues();
     const auto hostile = scratch.getChildFile("Forum Download.ondl");
-    ASSERT_TRUE(hostile.replaceWithText(R"(<PARAMETERS><?pi x?>text<PARAM id="mix" value="50"/></PARAMETERS>)"));
+    ASSERT_TRUE(
+        hostile.replaceWithText(R"(<PARAMETERS><?pi x?>text<PARAM id="mix" value="50"/></PARAMETERS>)"));
 
     taskbar->loadChosenFile(hostile);
     ASSERT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() != nullptr; }));

@@ -86,11 +86,13 @@ protected:
 };
 } // namespace
 
-// 1152 and 1920 pixels wide: the editor's opening and largest widths. All text is DM Sans, as in the
-// rest of the window.
+// 768, 1152 and 1920 pixels wide: the editor's smallest, opening and largest widths. The text
+// follows the width but never gets smaller than 12 pixels. All text is DM Sans, as in the rest of
+// the window.
 TEST_F(TaskbarLookAndFeel, MenuAndPresetTextFollowTheWindowWidthInTheWindowsFont)
 {
-    for (const auto& [windowWidth, expectedHeight] : {std::pair{1152.0f, 9.6f}, std::pair{1920.0f, 16.0f}})
+    for (const auto& [windowWidth, expectedHeight] : {std::pair{768.0f, 12.0f}, std::pair{1152.0f, 12.0f},
+                                                      std::pair{1536.0f, 12.8f}, std::pair{1920.0f, 16.0f}})
     {
         const auto ratio = windowWidth / 1920.0f;
         expectMenuText<BurgerMenuButtonLookAndFeel>(ratio, expectedHeight);

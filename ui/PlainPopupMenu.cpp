@@ -5,6 +5,8 @@
 namespace
 {
 constexpr float kFullSizeTextHeight = 16.0f;
+// Smaller text is hard to read on any screen; the smaller windows keep it at this height.
+constexpr float kSmallestTextHeight = 12.0f;
 constexpr float kSeparatorInset = 2.0f;
 constexpr int kTextMargin = 5;
 
@@ -24,7 +26,7 @@ namespace PlainPopupMenu
 {
 float textHeightFor(float windowRatio) noexcept
 {
-    return kFullSizeTextHeight * windowRatio;
+    return juce::jmax(kSmallestTextHeight, kFullSizeTextHeight * windowRatio);
 }
 
 void drawBackground(juce::Graphics& g, int width, int height)

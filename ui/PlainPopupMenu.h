@@ -9,7 +9,7 @@
 */
 namespace PlainPopupMenu
 {
-/** Height of the item text at a window scale (window width / 1920): 16 at full size. */
+/** Height of the item text at a window scale (window width / 1920): 16 at full size, never below 12. */
 float textHeightFor(float windowRatio) noexcept;
 
 /** Fills the menu white and frames it in black. */

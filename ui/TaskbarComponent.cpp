@@ -170,6 +170,10 @@ void TaskbarComponent::selectNextPreset()
 
 void TaskbarComponent::selectPreviousPreset()
 {
+    // There is nothing before Default; loading it again would wipe the user's changes to it.
+    if (presetManager->isDefaultCurrent())
+        return;
+
     const auto current = presetManager->currentPresetIndex;
     if (current <= 0)
         presetManager->loadDefaultPreset();
@@ -230,7 +234,10 @@ void TaskbarComponent::launchPresetChooser(const juce::String& title, int flags,
 {
     // Owned here, the dialog closes with the window; a dialog left open after its plug-in window
     // would accept a save that nothing carries out.
-    chooser = std::make_unique<juce::FileChooser>(title, presetManager->presetFolder,
+    // The default folder may not exist until the first save.
+    const auto& folder = presetManager->presetFolder;
+    chooser = std::make_unique<juce::FileChooser>(title,
+                                                  folder.isDirectory() ? folder : folder.getParentDirectory(),
                                                   "*" + presetManager->fileExtension);
     chooser->launchAsync(flags, [this, handleChosen](const juce::FileChooser& finished)
                          { (this->*handleChosen)(finished.getResult()); });
@@ -238,6 +245,8 @@ void TaskbarComponent::launchPresetChooser(const juce::String& title, int flags,
 
 void TaskbarComponent::onPresetSaveClicked()
 {
+    // A user who saves wants the preset folder: it is made now, so the dialog opens in it.
+    presetManager->presetFolder.createDirectory();
     // Unlike a bare save dialog, this one asks before it lets the user replace an existing preset.
     launchPresetChooser("Save Preset",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |

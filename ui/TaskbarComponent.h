@@ -78,7 +78,8 @@ public:
     /** Default -> 001 -> ... -> last -> Default. */
     void selectNextPreset();
 
-    /** Towards Default, without wrapping; from a user preset or Default it resets to Default. */
+    /** Towards Default, without wrapping: from a user preset it loads Default, at Default it does
+        nothing. */
     void selectPreviousPreset();
 
     /** Opens the "Save Preset" dialog in the preset folder. */
