@@ -44,7 +44,14 @@ constexpr WindowTargets kScaleOneTargets{4.0, 10.0, 30.0};
 constexpr WindowTargets kScaleTwoTargets{12.0, 30.0, 60.0};
 
 using Editor = TLOndrelUnderwaterEffectAudioProcessorEditor;
+
 using Processor = TLOndrelUnderwaterEffectAudioProcessor;
+
+/** The window the processor opens for a host. */
+std::unique_ptr<Editor> openEditor(Processor& processor)
+{
+    return std::unique_ptr<Editor>(dynamic_cast<Editor*>(processor.createEditor()));
+}
 using Resolution = FilmstripImageSet::Resolution;
 
 double nowMs()
@@ -160,7 +167,8 @@ void printOpeningRows(Processor& processor)
 {
     const auto start = wallMs();
     const auto cpuStart = processCpuMs();
-    Editor first(processor, processor.apvts);
+    const auto firstWindow = openEditor(processor);
+    auto& first = *firstWindow;
     paintOnce(first);
     printRow("first window, with its pictures (wall)", wallMs() - start, "ms", 200);
     printFigure("  the same, CPU time of all threads", processCpuMs() - cpuStart, "ms");
@@ -169,7 +177,8 @@ void printOpeningRows(Processor& processor)
              fastestMs(kOpenRuns,
                        [&]
                        {
-                           Editor later(processor, processor.apvts);
+                           const auto laterWindow = openEditor(processor);
+                           auto& later = *laterWindow;
                            paintOnce(later);
                        }),
              "ms", 50);
@@ -213,7 +222,8 @@ struct ScaledCanvas
 /** The repaint a glow step causes: the whole window, its labels and taskbar included. */
 double glowTickMs(Processor& processor, int width, int height, float scale)
 {
-    Editor editor(processor, processor.apvts);
+    const auto editorWindow = openEditor(processor);
+    auto& editor = *editorWindow;
     editor.setSize(width, height);
     ScaledCanvas canvas(width, height, scale);
     editor.paintEntireComponent(canvas.g, false); // builds the layers, as the window's first paint does
@@ -237,7 +247,8 @@ int heightAt(int width)
     repaint it causes, averaged over the steps of a drag. */
 double resizeStepMs(Processor& processor, float scale)
 {
-    Editor editor(processor, processor.apvts);
+    const auto editorWindow = openEditor(processor);
+    auto& editor = *editorWindow;
     ScaledCanvas canvas(kLargestWidth, kLargestHeight, scale);
     editor.paintEntireComponent(canvas.g, false); // the window as it opened, its layers built
 
@@ -266,7 +277,8 @@ double settledRebuildMs(Processor& processor, float scale)
     double fastest = std::numeric_limits<double>::max();
     for (int run = 0; run < kRebuildRuns; ++run)
     {
-        Editor editor(processor, processor.apvts);
+        const auto editorWindow = openEditor(processor);
+        auto& editor = *editorWindow;
         editor.setSize(kLargestWidth, kLargestHeight);
         const auto start = nowMs();
         editor.paintEntireComponent(canvas.g, false);

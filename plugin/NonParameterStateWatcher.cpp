@@ -1,10 +1,6 @@
 #include "NonParameterStateWatcher.h"
 
-namespace
-{
-// The type JUCE's parameter tree gives the child that holds each parameter's value.
-const juce::Identifier kParamType{"PARAM"};
-} // namespace
+#include "StateIdentifiers.h"
 
 NonParameterStateWatcher::NonParameterStateWatcher(juce::ValueTree& stateTree, std::function<void()> callback)
     : state(stateTree), onChange(std::move(callback))
@@ -18,10 +14,13 @@ NonParameterStateWatcher::~NonParameterStateWatcher()
     cancelPendingUpdate();
 }
 
-void NonParameterStateWatcher::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier&)
+void NonParameterStateWatcher::valueTreePropertyChanged(juce::ValueTree& tree,
+                                                        const juce::Identifier& property)
 {
-    // Properties further down are the parameters' values, which reach the host as parameters.
-    if (tree == state)
+    // The window's size is saved with the project but is no change to the sound: a host that marked
+    // the project as changed whenever a window opened (hosts' wrappers fit it by a pixel) or was
+    // resized would ask to save for nothing.
+    if (tree == state && property != StateIds::editorWidth && property != StateIds::editorHeight)
         triggerAsyncUpdate();
 }
 
@@ -40,7 +39,7 @@ void NonParameterStateWatcher::valueTreeChildRemoved(juce::ValueTree& parent, ju
 bool NonParameterStateWatcher::isNonParameterChild(const juce::ValueTree& parent,
                                                    const juce::ValueTree& child) const
 {
-    return parent == state && !child.hasType(kParamType);
+    return parent == state && !child.hasType(StateIds::param);
 }
 
 void NonParameterStateWatcher::handleAsyncUpdate()

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 /*  The ID and display name of every host parameter. Parameters are addressed by these ID strings
     everywhere: state blobs, presets, MIDI mappings and the editor's controls. The IDs are stored in
     user sessions and preset files, so they must never change.
@@ -26,3 +28,11 @@ inline const juce::String preDelayID{"preDelay"}, preDelayName{"Pre-Delay"};
 inline const juce::String dampID{"damp"}, dampName{"Damp"};
 inline const juce::String toneID{"tone"}, toneName{"Tone"};
 inline const juce::String wetID{"wet"}, wetName{"Wet"};
+
+/** Every parameter ID, in the order the host lists the parameters. */
+inline const std::array<const juce::String*, 20> kAllParamIDs{
+    &onID,        &inputID,      &mixID,           &outputID,      &wavesModeID,
+    &wavesRateID, &wavesDepthID, &wavesFeedbackID, &wavesSpreadID, &depthID,
+    &resonanceID, &slopeID,      &lfoShapeID,      &lfoRateID,     &lfoDepthID,
+    &spaceModeID, &preDelayID,   &dampID,          &toneID,        &wetID,
+};

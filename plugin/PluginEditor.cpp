@@ -3,6 +3,7 @@
 #include "ControlTable.h"
 #include "DesignSpace.h"
 #include "EmbeddedFont.h"
+#include "StateIdentifiers.h"
 #include "TypedValueParser.h"
 
 #include <algorithm>
@@ -25,18 +26,16 @@ const auto kFineDragModifiers =
     juce::ModifierKeys::Flags(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier |
                               juce::ModifierKeys::commandModifier);
 
-// The window's size, kept with the host's project.
-const juce::Identifier kEditorWidthProperty{"editorWidth"};
-const juce::Identifier kEditorHeightProperty{"editorHeight"};
-
 constexpr juce::uint32 kEditingBackground = 0xF00B1622;
 constexpr juce::uint32 kEditingOutline = 0xFF3A86C8;
 } // namespace
 
 TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProcessorEditor(
-    TLOndrelUnderwaterEffectAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters)
-    : AudioProcessorEditor(processor), valueTreeState(parameters), audioProcessor(processor),
-      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(processor, parameters)
+    juce::AudioProcessor& processor, PluginState& state, PresetManager& presets, MidiLearnManager& learning,
+    const std::atomic<float>& outputLevelToShow)
+    : AudioProcessorEditor(processor), pluginState(state), valueTreeState(state.parameters),
+      midiLearnManager(learning), outputLevel(outputLevelToShow),
+      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(presets)
 {
     // Every child exists before the first layout pass, so that pass places them all.
     for (size_t control = 0; control < sliders.size(); ++control)
@@ -50,13 +49,14 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProce
     taskbar.onClearMidiMappings = [this] { clearMidiMappings(); };
 
     setResizable(true, true);
-    setResizeLimits(768, 431, 1920, 1079);
+    setResizeLimits(minWidth, minHeight, maxWidth, maxHeight);
     getConstrainer()->setFixedAspectRatio(16.0f / 9.0f);
-    // Reopens at the size the user last gave it in this project.
-    const auto& state = valueTreeState.state;
-    setSize(state.getProperty(kEditorWidthProperty, defaultWidth),
-            state.getProperty(kEditorHeightProperty, defaultHeight));
-    getConstrainer()->checkComponentBounds(this);
+    // Reopens at the size the user last gave it in this project, within the limits whatever the
+    // project says.
+    setSize(juce::jlimit(minWidth, maxWidth,
+                         static_cast<int>(pluginState.getProperty(StateIds::editorWidth, defaultWidth))),
+            juce::jlimit(minHeight, maxHeight,
+                         static_cast<int>(pluginState.getProperty(StateIds::editorHeight, defaultHeight))));
     sizeRestored = true;
     startTimer(timerIntervalMs);
 }
@@ -65,7 +65,7 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::~TLOndrelUnderwaterEffectAudioProc
 {
     stopTimer();
     // The learn overlay points the manager at this editor; it must never call into a dead one.
-    audioProcessor.getMidiLearnManager().onStateChanged = nullptr;
+    midiLearnManager.onStateChanged = nullptr;
     for (auto& slider : sliders)
         slider.removeListener(this);
 }
@@ -144,14 +144,14 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::commitLabelText(size_t contro
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::clearMidiMappings()
 {
-    audioProcessor.getMidiLearnManager().clearAllMappings();
+    midiLearnManager.clearAllMappings();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::startMidiLearn()
 {
     // The overlay of an earlier learn ends its learn as it goes, so it goes before the new one starts.
     midiLearnOverlay.reset();
-    auto& manager = audioProcessor.getMidiLearnManager();
+    auto& manager = midiLearnManager;
     manager.startLearning();
 
     midiLearnOverlay = std::make_unique<MidiLearnOverlay>(
@@ -196,7 +196,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::refreshMidiLearnOverlay()
     if (midiLearnOverlay == nullptr)
         return;
 
-    if (audioProcessor.getMidiLearnManager().getLearnState() == MidiLearnManager::Idle)
+    if (midiLearnManager.getLearnState() == MidiLearnManager::Idle)
         midiLearnOverlay.reset();
     else
         midiLearnOverlay->refresh();
@@ -232,14 +232,13 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::resized()
 void TLOndrelUnderwaterEffectAudioProcessorEditor::rememberSize()
 {
     // Only a size the user chose is stored: opening the window must not mark the project as changed.
-    const auto& state = valueTreeState.state;
     if (!sizeRestored ||
-        (static_cast<int>(state.getProperty(kEditorWidthProperty, defaultWidth)) == getWidth() &&
-         static_cast<int>(state.getProperty(kEditorHeightProperty, defaultHeight)) == getHeight()))
+        (static_cast<int>(pluginState.getProperty(StateIds::editorWidth, defaultWidth)) == getWidth() &&
+         static_cast<int>(pluginState.getProperty(StateIds::editorHeight, defaultHeight)) == getHeight()))
         return;
 
-    audioProcessor.setStateProperty(kEditorWidthProperty, getWidth());
-    audioProcessor.setStateProperty(kEditorHeightProperty, getHeight());
+    pluginState.setProperty(StateIds::editorWidth, getWidth());
+    pluginState.setProperty(StateIds::editorHeight, getHeight());
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessorEditor::isResizing() const noexcept
@@ -328,7 +327,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::updateValueLabels()
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::updateGlow()
 {
-    const auto level = audioProcessor.getOutputLevel();
+    const auto level = outputLevel.load(std::memory_order_relaxed);
     // The glow picks a picture by its level; a level that is not a number must not pick one.
     const auto target = std::isfinite(level) ? std::pow(juce::jlimit(0.0f, 1.0f, level), 0.6f) : 0.0f;
     const auto next = glowLevel + (target - glowLevel) * kGlowSmoothing;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "EditorLayerCache.h"
+#include "MidiLearnManager.h"
 #include "MidiLearnOverlay.h"
-#include "PluginProcessor.h"
+#include "PluginState.h"
+#include "PresetManager.h"
 #include "SharedImageSet.h"
 #include "TaskbarComponent.h"
 #include "TransparentSliderLAF.h"
@@ -10,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 /**
@@ -35,12 +38,17 @@ class TLOndrelUnderwaterEffectAudioProcessorEditor : public juce::AudioProcessor
                                                      public juce::Slider::Listener
 {
 public:
-    TLOndrelUnderwaterEffectAudioProcessorEditor(TLOndrelUnderwaterEffectAudioProcessor& processor,
-                                                 juce::AudioProcessorValueTreeState& parameters);
+    /** The window of `processor`, handed what it shows and drives: the plug-in state with its
+        parameters, the presets, the controller bindings and the output level (0..1) the glow
+        follows. All must outlive the window. */
+    TLOndrelUnderwaterEffectAudioProcessorEditor(juce::AudioProcessor& processor, PluginState& state,
+                                                 PresetManager& presets, MidiLearnManager& learning,
+                                                 const std::atomic<float>& outputLevel);
     ~TLOndrelUnderwaterEffectAudioProcessorEditor() override;
 
     static constexpr int defaultWidth = 1152;
     static constexpr int defaultHeight = 647;
+    static constexpr int minWidth = 768, minHeight = 431, maxWidth = 1920, maxHeight = 1079;
     static constexpr int timerIntervalMs = 33;
     static constexpr juce::uint32 resizeSettleMs = 200;
 
@@ -99,8 +107,10 @@ private:
     void rememberSize();
     void settleLayers();
 
+    PluginState& pluginState;
     juce::AudioProcessorValueTreeState& valueTreeState;
-    TLOndrelUnderwaterEffectAudioProcessor& audioProcessor;
+    MidiLearnManager& midiLearnManager;
+    const std::atomic<float>& outputLevel;
     // Declared before the sliders, so it outlives every slider that draws with it.
     TransparentSliderLAF sliderLookAndFeel;
     juce::Font labelFont;

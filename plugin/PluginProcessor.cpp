@@ -4,17 +4,12 @@
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
 #include "StateBlob.h"
+#include "StateIdentifiers.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::String* const kAllParamIDs[] = {
-    &onID,        &inputID,      &mixID,           &outputID,      &wavesModeID,
-    &wavesRateID, &wavesDepthID, &wavesFeedbackID, &wavesSpreadID, &depthID,
-    &resonanceID, &slopeID,      &lfoShapeID,      &lfoRateID,     &lfoDepthID,
-    &spaceModeID, &preDelayID,   &dampID,          &toneID,        &wetID,
-};
 
 constexpr double kOnRampSeconds = 0.012;
 
@@ -84,7 +79,7 @@ TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, "PARAMETERS", createParameterLayout())
+      apvts(*this, nullptr, StateIds::root, createParameterLayout())
 {
     for (const auto* id : kAllParamIDs)
         apvts.addParameterListener(*id, this);
@@ -331,7 +326,8 @@ bool TLOndrelUnderwaterEffectAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* TLOndrelUnderwaterEffectAudioProcessor::createEditor()
 {
-    return new TLOndrelUnderwaterEffectAudioProcessorEditor(*this, apvts);
+    return new TLOndrelUnderwaterEffectAudioProcessorEditor(*this, pluginState, presetManager,
+                                                            midiLearnManager, outputLevel);
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::hasEditor() const
@@ -375,22 +371,10 @@ void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* dat
     {
         apvts.replaceState(restored);
         updateParameters();
+        presetManager.storedPresetMayHaveChanged();
     }
     // Also after a rejected blob, so that the bindings always match the state tree.
     midiLearnManager.loadFromState();
-}
-
-void TLOndrelUnderwaterEffectAudioProcessor::setStateProperty(const juce::Identifier& name,
-                                                              const juce::var& value)
-{
-    const juce::ScopedLock lock(stateLock);
-    apvts.state.setProperty(name, value, nullptr);
-}
-
-void TLOndrelUnderwaterEffectAudioProcessor::removeStateProperty(const juce::Identifier& name)
-{
-    const juce::ScopedLock lock(stateLock);
-    apvts.state.removeProperty(name, nullptr);
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::wouldAcceptState(const void* data, int sizeInBytes) const

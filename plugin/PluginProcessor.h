@@ -3,6 +3,8 @@
 #include "MidiLearnManager.h"
 #include "NonParameterStateWatcher.h"
 #include "OndrelUnderwaterEffect.h"
+#include "PluginState.h"
+#include "PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,13 +81,6 @@ public:
         begins with it too, so a copy written late by a racing thread lasts one block at most. */
     void updateParameters() noexcept;
 
-    /** Sets a property of the state tree's root (such as "presetIndex"), safely against a host
-        saving the state on another thread. */
-    void setStateProperty(const juce::Identifier& name, const juce::var& value);
-
-    /** Removes a property of the state tree's root, as safely as setStateProperty() sets one. */
-    void removeStateProperty(const juce::Identifier& name);
-
     /** The engine's current settings, as last copied from the parameters. */
     const OndrelUnderwaterEffect::Settings& getEngineSettings() const noexcept { return engine.settings; }
 
@@ -95,6 +90,9 @@ public:
 
     /** The controller bindings and the learn state machine, for the editor's learn overlay. */
     MidiLearnManager& getMidiLearnManager() noexcept { return midiLearnManager; }
+
+    /** The presets: the current one and the folder the dialogs open in outlive every window. */
+    PresetManager& getPresetManager() noexcept { return presetManager; }
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -153,6 +151,8 @@ private:
     // it is saved, so that a host saving from another thread sees no half-made edit.
     juce::CriticalSection stateLock;
     MidiLearnManager midiLearnManager{apvts, stateLock};
+    PluginState pluginState{apvts, stateLock};
+    PresetManager presetManager{pluginState};
 
     // Tells the host when a preset load or a MIDI binding changed what it must save.
     NonParameterStateWatcher stateWatcher{

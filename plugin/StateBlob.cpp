@@ -2,6 +2,7 @@
 
 #include "FiniteNumber.h"
 #include "GuardedXmlReader.h"
+#include "StateIdentifiers.h"
 
 #include <unordered_set>
 #include <utility>
@@ -9,9 +10,6 @@
 
 namespace
 {
-const juce::Identifier idProperty{"id"};
-const juce::Identifier valueProperty{"value"};
-const juce::Identifier mappingsType{"MIDI_MAPPINGS"};
 } // namespace
 
 juce::ValueTree StateBlob::decode(const void* data, int sizeInBytes, const juce::Identifier& rootType)
@@ -76,14 +74,14 @@ void StateBlob::dropRepeatedProperties(juce::ValueTree& tree)
 void StateBlob::dropValuesThatAreNotNumbers(juce::ValueTree& state)
 {
     for (auto child : state)
-        if (const auto* value = child.getPropertyPointer(valueProperty))
+        if (const auto* value = child.getPropertyPointer(StateIds::paramValue))
             if (!FiniteNumber::parse(value->toString()).has_value())
-                child.removeProperty(valueProperty, nullptr);
+                child.removeProperty(StateIds::paramValue, nullptr);
 }
 
 void StateBlob::unbindMappingsElement(juce::ValueTree& state)
 {
     for (auto child : state)
-        if (child.hasType(mappingsType))
-            child.removeProperty(idProperty, nullptr);
+        if (child.hasType(StateIds::midiMappings))
+            child.removeProperty(StateIds::paramId, nullptr);
 }

@@ -1,12 +1,10 @@
 #include "PresetFileHandlers.h"
 
 #include "GuardedXmlReader.h"
+#include "StateIdentifiers.h"
 
 namespace
 {
-const juce::Identifier kMidiMappingsType{"MIDI_MAPPINGS"};
-const juce::Identifier kPresetNameProperty{"presetName"};
-const juce::Identifier kEditorWidthProperty{"editorWidth"}, kEditorHeightProperty{"editorHeight"};
 
 /** The plug-in state as a preset: current parameter values, without the MIDI mappings, which
     belong to the user's controller setup rather than to a sound, without the name of the user
@@ -15,13 +13,13 @@ const juce::Identifier kEditorWidthProperty{"editorWidth"}, kEditorHeightPropert
 */
 std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
 {
-    auto state = manager.processor.apvts.copyState();
-    for (auto mappings = state.getChildWithName(kMidiMappingsType); mappings.isValid();
-         mappings = state.getChildWithName(kMidiMappingsType))
+    auto state = manager.state.parameters.copyState();
+    for (auto mappings = state.getChildWithName(StateIds::midiMappings); mappings.isValid();
+         mappings = state.getChildWithName(StateIds::midiMappings))
         state.removeChild(mappings, nullptr);
-    state.removeProperty(kPresetNameProperty, nullptr);
-    state.removeProperty(kEditorWidthProperty, nullptr);
-    state.removeProperty(kEditorHeightProperty, nullptr);
+    state.removeProperty(StateIds::presetName, nullptr);
+    state.removeProperty(StateIds::editorWidth, nullptr);
+    state.removeProperty(StateIds::editorHeight, nullptr);
     return state.createXml();
 }
 

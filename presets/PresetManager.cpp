@@ -3,14 +3,12 @@
 #include "FactoryBank.h"
 #include "FiniteNumber.h"
 #include "GuardedXmlReader.h"
+#include "StateIdentifiers.h"
+
+#include <algorithm>
 
 namespace
 {
-const juce::Identifier kPresetIndexProperty{"presetIndex"};
-const juce::Identifier kPresetNameProperty{"presetName"};
-const juce::Identifier kParamType{"PARAM"};
-const juce::Identifier kParamIdProperty{"id"};
-const juce::Identifier kParamValueProperty{"value"};
 
 bool isDecimalDigit(juce::juce_wchar c)
 {
@@ -53,9 +51,8 @@ juce::String numbered(int position, const juce::String& name)
 
 } // namespace
 
-PresetManager::PresetManager(TLOndrelUnderwaterEffectAudioProcessor& processorToUse,
-                             const juce::File& userPresetFolder)
-    : processor(processorToUse), presetFolder(userPresetFolder),
+PresetManager::PresetManager(PluginState& pluginState, const juce::File& userPresetFolder)
+    : state(pluginState), presetFolder(userPresetFolder),
       factoryPresets(parseFactoryIndex(FactoryBank::readText(FactoryBank::kIndexFileName)))
 {
 }
@@ -87,9 +84,8 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseFactoryIndex(const
 
 void PresetManager::syncWithStoredPresetIndex()
 {
-    const auto& state = processor.apvts.state;
-    const int stored = state.getProperty(kPresetIndexProperty, -1);
-    const auto userPresetName = state.getProperty(kPresetNameProperty).toString();
+    const int stored = state.getProperty(StateIds::presetIndex, -1);
+    const auto userPresetName = state.getProperty(StateIds::presetName).toString();
     if (juce::isPositiveAndBelow(stored, static_cast<int>(factoryPresets.size())))
     {
         currentPresetIndex = stored;
@@ -100,6 +96,31 @@ void PresetManager::syncWithStoredPresetIndex()
         currentPresetIndex = -1;
         currentPresetName = userPresetName.isNotEmpty() ? userPresetName : juce::String(kDefaultPresetName);
     }
+}
+
+void PresetManager::storedPresetMayHaveChanged()
+{
+    triggerAsyncUpdate();
+}
+
+void PresetManager::handleAsyncUpdate()
+{
+    syncWithStoredPresetIndex();
+    // A listener may go, or add another, while being told.
+    const auto toTell = listeners;
+    for (auto* listener : toTell)
+        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+            listener->presetChanged();
+}
+
+void PresetManager::addListener(Listener* listener)
+{
+    listeners.push_back(listener);
+}
+
+void PresetManager::removeListener(Listener* listener)
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 void PresetManager::loadFactoryPreset(int index)
@@ -127,14 +148,13 @@ bool PresetManager::isDefaultCurrent() const noexcept
 
 void PresetManager::loadDefaultPreset()
 {
-    juce::ValueTree defaults(processor.apvts.state.getType());
-    for (auto* parameter : processor.getParameters())
+    juce::ValueTree defaults(StateIds::root);
+    for (auto* parameter : state.parameters.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             defaults.setProperty(ranged->getParameterID(), ranged->convertFrom0to1(ranged->getDefaultValue()),
                                  nullptr);
 
     applyAttributes(defaults);
-    processor.updateParameters();
     makeCurrent(kDefaultPresetName, -1);
 }
 
@@ -144,24 +164,23 @@ int PresetManager::loadPresetFromXml(std::unique_ptr<juce::XmlElement> xml)
         return 0;
 
     const auto preset = juce::ValueTree::fromXml(*xml);
-    const auto applied = applyAttributes(preset) + applyParamChildren(preset);
-    processor.updateParameters();
-    return applied;
+    // Each parameter change reaches the engine through the processor's parameter listener.
+    return applyAttributes(preset) + applyParamChildren(preset);
 }
 
 bool PresetManager::isPresetElement(const juce::XmlElement* xml) const
 {
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase(processor.apvts.state.getType().toString());
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase(StateIds::root.toString());
 }
 
 void PresetManager::storePresetIndexInState(int index)
 {
-    processor.setStateProperty(kPresetIndexProperty, index);
+    state.setProperty(StateIds::presetIndex, index);
 }
 
 bool PresetManager::applyValue(const juce::String& parameterID, const juce::var& valueText)
 {
-    auto* parameter = processor.apvts.getParameter(parameterID);
+    auto* parameter = state.parameters.getParameter(parameterID);
     // A value that is not a finite number ("nan", "inf", "loud") leaves the parameter as it was.
     const auto value = FiniteNumber::parse(valueText.toString());
     if (parameter == nullptr || !value.has_value())
@@ -179,7 +198,7 @@ int PresetManager::applyAttributes(const juce::ValueTree& preset)
     {
         const auto name = preset.getPropertyName(i);
         // A saved preset carries the factory position it was based on; it must not move parameters.
-        if (name == kPresetIndexProperty || name == kPresetNameProperty)
+        if (name == StateIds::presetIndex || name == StateIds::presetName)
             continue;
         if (applyValue(name.toString(), preset[name]))
             ++applied;
@@ -191,8 +210,8 @@ int PresetManager::applyParamChildren(const juce::ValueTree& preset)
 {
     int applied = 0;
     for (const auto& child : preset)
-        if (child.hasType(kParamType) &&
-            applyValue(child[kParamIdProperty].toString(), child[kParamValueProperty]))
+        if (child.hasType(StateIds::param) &&
+            applyValue(child[StateIds::paramId].toString(), child[StateIds::paramValue]))
             ++applied;
     return applied;
 }
@@ -203,6 +222,7 @@ void PresetManager::makeUserPresetCurrent(const juce::String& name)
     currentPresetIndex = -1;
     storePresetIndexInState(-1);
     storePresetNameInState(name);
+    triggerAsyncUpdate(); // other windows of this instance follow
 }
 
 void PresetManager::makeCurrent(const juce::String& name, int index)
@@ -211,6 +231,7 @@ void PresetManager::makeCurrent(const juce::String& name, int index)
     currentPresetIndex = index;
     storePresetIndexInState(index);
     storePresetNameInState({});
+    triggerAsyncUpdate(); // other windows of this instance follow
 }
 
 void PresetManager::storePresetNameInState(const juce::String& userPresetName)
@@ -218,7 +239,7 @@ void PresetManager::storePresetNameInState(const juce::String& userPresetName)
     // Only a user preset has a name to keep: the factory presets are known by their index, and a
     // state without a user preset keeps the bytes it always had.
     if (userPresetName.isEmpty())
-        processor.removeStateProperty(kPresetNameProperty);
+        state.removeProperty(StateIds::presetName);
     else
-        processor.setStateProperty(kPresetNameProperty, userPresetName);
+        state.setProperty(StateIds::presetName, userPresetName);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "PluginState.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <memory>
 #include <vector>
@@ -11,16 +12,25 @@
     Lists and loads presets for the editor's taskbar: the embedded factory bank, the default
     preset and any preset element read from a user file.
 
-    It writes parameter values through the processor's parameter tree, remembers the name and
+    It writes parameter values through the plug-in's parameter tree, remembers the name and
     position of the current preset for display, and records it in the plug-in state ("presetIndex",
-    and a user preset's name as "presetName") so that a host save keeps it. The taskbar, and the
-    user preset file handlers in PresetFileHandlers, read and write the public fields directly.
+    and a user preset's name as "presetName") so that a host save keeps it. The processor owns it,
+    so the current preset and the dialogs' folder outlive the window. The taskbar, and the user
+    preset file handlers in PresetFileHandlers, read and write the public fields directly.
 
-    Everything here runs on the message thread.
+    Everything here runs on the message thread, except storedPresetMayHaveChanged().
 */
-class PresetManager
+class PresetManager : private juce::AsyncUpdater
 {
 public:
+    /** Told on the message thread, soon after the current preset changed: through this manager
+        (from any window), or behind its back when a host restored a state. */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void presetChanged() = 0;
+    };
+
     /** One entry of the factory list. */
     struct FactoryPreset
     {
@@ -34,8 +44,16 @@ public:
         Ondrel Presets" in the user's documents folder; it is made only when the user first saves a
         preset there. Tools that must not touch the user's documents pass a folder of their own.
     */
-    explicit PresetManager(TLOndrelUnderwaterEffectAudioProcessor& processor,
+    explicit PresetManager(PluginState& state,
                            const juce::File& userPresetFolder = getDefaultUserPresetFolder());
+    ~PresetManager() override { cancelPendingUpdate(); }
+
+    /** Any thread: the state was replaced (a host restored one). Soon after, on the message thread,
+        the manager takes the current preset from it and tells its listeners. */
+    void storedPresetMayHaveChanged();
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
 
     /** "TL Ondrel Presets" inside the user's documents folder. */
     static juce::File getDefaultUserPresetFolder();
@@ -87,7 +105,8 @@ public:
     */
     void makeUserPresetCurrent(const juce::String& name);
 
-    TLOndrelUnderwaterEffectAudioProcessor& processor;
+    /** The plug-in state the presets are read from and written to. */
+    PluginState& state;
     juce::String folderName{kFolderName};
     juce::String fileExtension{".ondl"};
     juce::String currentPresetName{kDefaultPresetName};
@@ -101,11 +120,14 @@ public:
     static constexpr const char* kDefaultPresetName = "Default";
 
 private:
+    void handleAsyncUpdate() override;
     bool applyValue(const juce::String& parameterID, const juce::var& valueText);
     int applyAttributes(const juce::ValueTree& preset);
     int applyParamChildren(const juce::ValueTree& preset);
     void makeCurrent(const juce::String& name, int index);
     void storePresetNameInState(const juce::String& userPresetName);
+
+    std::vector<Listener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE(PresetManager)
 };

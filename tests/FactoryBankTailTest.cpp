@@ -26,11 +26,10 @@ struct TailOutcome
 
 /** Renders a quarter second of noise and then silence for the reported tail through a factory preset.
     Stops early once the output lies 20 dB below the limit: a decaying output does not rise again. */
-TailOutcome renderBurstThroughPreset(int presetIndex, const juce::File& userFolder)
+TailOutcome renderBurstThroughPreset(int presetIndex)
 {
     TLOndrelUnderwaterEffectAudioProcessor processor;
-    PresetManager presets(processor, userFolder);
-    presets.loadFactoryPreset(presetIndex);
+    processor.getPresetManager().loadFactoryPreset(presetIndex);
     // Only the waves loop can ring on by itself; the hall is linear and its decay is measured in the
     // space section's tests. Without the reverb send the direct path falls silent within seconds, so
     // the 250 renders stay quick, while a droning resonator would hold the output up to the end.
@@ -68,8 +67,6 @@ TailOutcome renderBurstThroughPreset(int presetIndex, const juce::File& userFold
 // response to a burst (reverb send aside) is 60 dB down by the end of the tail it reports to the host.
 TEST(FactoryBankTail, OnlyOndrelsLairRingsOnAfterTheInputStops)
 {
-    const auto scratch = juce::File::createTempFile("bank-tail");
-    const auto userFolder = scratch.getChildFile(PresetManager::kFolderName);
     const int numPresets =
         static_cast<int>(PresetManager::parseFactoryIndex(FactoryBank::readText("presets.json")).size());
     ASSERT_EQ(numPresets, 250);
@@ -79,14 +76,13 @@ TEST(FactoryBankTail, OnlyOndrelsLairRingsOnAfterTheInputStops)
     auto work = [&]
     {
         for (int index; (index = next++) < numPresets;)
-            outcomes[static_cast<size_t>(index)] = renderBurstThroughPreset(index, userFolder);
+            outcomes[static_cast<size_t>(index)] = renderBurstThroughPreset(index);
     };
     std::vector<std::thread> workers(std::max(1u, std::thread::hardware_concurrency()));
     for (auto& worker : workers)
         worker = std::thread(work);
     for (auto& worker : workers)
         worker.join();
-    scratch.deleteRecursively();
 
     for (int index = 0; index < numPresets; ++index)
     {

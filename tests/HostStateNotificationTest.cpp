@@ -85,8 +85,7 @@ TEST_F(HostStateNotification, EveryPresetAndMidiLearnActionTellsTheHostOnce)
 TEST_F(HostStateNotification, HostsOwnSavesAndRestoresAndParameterMovesAreNotReported)
 {
     TLOndrelUnderwaterEffectAudioProcessor other;
-    PresetManager otherPresets(other, userFolder());
-    otherPresets.loadFactoryPreset(4);
+    other.getPresetManager().loadFactoryPreset(4);
     learnController(other.getMidiLearnManager(), 2, 20, wetID);
     juce::MemoryBlock otherState;
     other.getStateInformation(otherState);
@@ -102,6 +101,12 @@ TEST_F(HostStateNotification, HostsOwnSavesAndRestoresAndParameterMovesAreNotRep
          { processor.setStateInformation(otherState.getData(), static_cast<int>(otherState.getSize())); }},
         {"host restores a blob it cannot read", [this] { processor.setStateInformation("junk", 4); }},
         {"a parameter moves", [this] { setValue(wetID, 12.0f); }},
+        {"the window opens and is resized",
+         [this]
+         {
+             std::unique_ptr<juce::AudioProcessorEditor> window(processor.createEditor());
+             window->setSize(1536, 864);
+         }},
     };
     for (const auto& c : cases)
         EXPECT_EQ(reportsAfter(c.run), 0) << c.action;

@@ -12,6 +12,14 @@
 
 namespace
 {
+/** The window the processor opens for a host. */
+std::unique_ptr<TLOndrelUnderwaterEffectAudioProcessorEditor>
+openEditor(TLOndrelUnderwaterEffectAudioProcessor& processor)
+{
+    return std::unique_ptr<TLOndrelUnderwaterEffectAudioProcessorEditor>(
+        dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor*>(processor.createEditor()));
+}
+
 /** The window painted the plain way, layer after layer, without any cache, at `scale` physical
     pixels per window pixel. */
 juce::Image paintLayerByLayer(const FilmstripImageSet& images, const EditorLayerCache::Frames& frames,
@@ -90,7 +98,7 @@ class EditorTest : public ::testing::Test
 protected:
     EditorTest()
     {
-        editor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessorEditor>(processor, processor.apvts);
+        editor = openEditor(processor);
         editor->setImages(SyntheticImages{}.shared());
         editor->setVisible(true);
     }
@@ -287,7 +295,8 @@ TEST_F(EditorTest, AResizeSequenceEndsAsIfOpenedAtTheFinalSize)
     editor->timerCallback(); // notices the settled size
     const auto resized = paintAll(*editor);
 
-    TLOndrelUnderwaterEffectAudioProcessorEditor opened(processor, processor.apvts);
+    const auto openedWindow = openEditor(processor);
+    auto& opened = *openedWindow;
     opened.setImages(SyntheticImages{}.shared());
     opened.setSize(editor->getWidth(), editor->getHeight());
     opened.setGlowLevel(editor->getGlowLevel()); // the tick has moved it on toward the silent output
@@ -490,7 +499,8 @@ TEST(EditorOnHighDensityScreens, LabelsAndKnobsAreSharperThanTheOrdinaryWindowEn
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     TLOndrelUnderwaterEffectAudioProcessor processor;
-    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    const auto opened = openEditor(processor);
+    auto& editor = *opened;
     const auto window = editor.getLocalBounds();
 
     const auto sharp = editor.createComponentSnapshot(window, true, 2.0f);
@@ -518,7 +528,8 @@ TEST(EditorOnHighDensityScreens, ThePicturesFollowTheScaleOfThePaint)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     TLOndrelUnderwaterEffectAudioProcessor processor;
     const auto loadsBefore = FilmstripImageSet::getLoadCount();
-    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    const auto window = openEditor(processor);
+    auto& editor = *window;
     EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore);
 
     const auto folder = FilmstripImageSet::findResourceFolder(
@@ -535,14 +546,14 @@ TEST(EditorOnHighDensityScreens, ThePicturesFollowTheScaleOfThePaint)
 TEST_F(EditorTest, ReopensAtTheSizeTheUserGaveItAndTheProjectKeepsIt)
 {
     editor.reset();
-    editor.reset(dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor*>(processor.createEditor()));
+    editor = openEditor(processor);
     juce::MemoryBlock untouched;
     processor.getStateInformation(untouched);
     EXPECT_FALSE(untouched.toString().contains("editorWidth")) << "opening the window stores nothing";
 
     editor->setSize(1536, 864);
     editor.reset();
-    editor.reset(dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor*>(processor.createEditor()));
+    editor = openEditor(processor);
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1536, 864));
 
     juce::MemoryBlock project;

@@ -122,11 +122,11 @@ TEST_F(PresetFilesTest, UserPresetNameIsKeptInTheStateUntilAnotherKindOfPresetIs
 
     // Leaving the user preset leaves the very bytes of an instance that never had one.
     TLOndrelUnderwaterEffectAudioProcessor reference;
-    PresetManager referencePresets(reference, userFolder());
+    auto& referencePresets = reference.getPresetManager();
     for (const auto index : {4, -1, 7})
     {
         ASSERT_TRUE(load(userFolder().getChildFile("My Sound.ondl")).has_value());
-        for (auto* presets : {manager.get(), &referencePresets})
+        for (auto* presets : {manager, &referencePresets})
         {
             if (index < 0)
                 presets->loadDefaultPreset();
@@ -277,7 +277,8 @@ TEST_F(PresetFilesTest, FolderFollowsTheLastFileUntilTheManagerIsRebuilt)
     ASSERT_TRUE(save(elsewhere.getChildFile("Moved")));
     EXPECT_EQ(manager->presetFolder, elsewhere);
 
-    PresetManager reopened(processor, userFolder());
+    auto reopenedManager = freshManager(userFolder());
+    auto& reopened = *reopenedManager;
     EXPECT_EQ(reopened.presetFolder, userFolder());
 }
 

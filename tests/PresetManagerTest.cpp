@@ -204,7 +204,8 @@ TEST_F(PresetTest, StoredPresetIndexPicksTheNameShownAtStartup)
         if (!c.stored.isVoid())
             processor.apvts.state.setProperty("presetIndex", c.stored, nullptr);
 
-        PresetManager reopened(processor, userFolder());
+        auto reopenedManager = freshManager(userFolder());
+        auto& reopened = *reopenedManager;
         reopened.syncWithStoredPresetIndex();
         EXPECT_EQ(reopened.currentPresetIndex, c.index) << c.stored.toString();
         EXPECT_EQ(reopened.currentPresetName, c.name) << c.stored.toString();
@@ -215,9 +216,9 @@ TEST_F(PresetTest, StoredPresetIndexPicksTheNameShownAtStartup)
 TEST_F(PresetTest, ReopenedManagerShowsTheLastFactoryPreset)
 {
     manager->loadFactoryPreset(11);
-    manager.reset();
 
-    PresetManager reopened(processor, userFolder());
+    auto reopenedManager = freshManager(userFolder());
+    auto& reopened = *reopenedManager;
     reopened.syncWithStoredPresetIndex();
     EXPECT_EQ(reopened.currentPresetName, "012 - Riptide");
     EXPECT_EQ(reopened.currentPresetIndex, 11);
@@ -229,8 +230,9 @@ TEST_F(PresetTest, UserPresetFolderIsInTheDocumentsFolderAndMadeByTheFirstSave)
         PresetManager::getDefaultUserPresetFolder(),
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("TL Ondrel Presets"));
     const auto notYetMade = scratch.getChildFile("Not Yet Made");
-    PresetManager opened(processor, notYetMade);
-    EXPECT_FALSE(notYetMade.exists()) << "opening a window makes no folder";
+    auto openedManager = freshManager(notYetMade);
+    auto& opened = *openedManager;
+    EXPECT_FALSE(notYetMade.exists()) << "making a manager makes no folder";
     EXPECT_TRUE(PresetFileHandlers::savePreset(opened, notYetMade.getChildFile("First")));
     EXPECT_TRUE(notYetMade.getChildFile("First.ondl").existsAsFile());
     EXPECT_EQ(manager->presetFolder, userFolder());

@@ -31,8 +31,9 @@ inline const ParameterValues kDefaults{
 };
 
 /**
-    A processor with a preset manager whose user preset folder lives in a scratch folder, so no
-    test touches the real documents folder.
+    A processor whose preset manager keeps its user presets in a scratch folder, so no test touches
+    the real documents folder. `freshManager()` makes another manager over the same state, as a
+    tool or a reopened plug-in would.
 */
 class PresetTest : public ::testing::Test
 {
@@ -40,7 +41,12 @@ protected:
     PresetTest()
     {
         userFolder().createDirectory(); // as the first save makes it
-        manager = std::make_unique<PresetManager>(processor, userFolder());
+        manager->presetFolder = userFolder();
+    }
+
+    std::unique_ptr<PresetManager> freshManager(const juce::File& folder)
+    {
+        return std::make_unique<PresetManager>(state, folder);
     }
 
     ~PresetTest() override { scratch.deleteRecursively(); }
@@ -77,5 +83,8 @@ protected:
     // non-existent name before any of them creates it.
     juce::File scratch{juce::File::getSpecialLocation(juce::File::tempDirectory)
                            .getChildFile("ondrel-preset-test-" + juce::Uuid().toString())};
-    std::unique_ptr<PresetManager> manager;
+    PresetManager* const manager = &processor.getPresetManager();
+    // A view of the processor's state for other managers; tests save on no other thread.
+    juce::CriticalSection stateLock;
+    PluginState state{processor.apvts, stateLock};
 };

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "EngineTestSupport.h"
+#include "MessagePump.h"
 #include "MidiLearnTestSupport.h"
 #include "ParameterIDs.h"
 #include "PresetManager.h"
@@ -207,7 +208,8 @@ TEST(RealtimeSafety, StateSavesOnAnotherThreadWhilePresetsLoadAndControllersBind
 {
     TLOndrelUnderwaterEffectAudioProcessor processor;
     const auto scratch = juce::File::createTempFile("presets");
-    PresetManager presets(processor, scratch);
+    auto& presets = processor.getPresetManager();
+    presets.presetFolder = scratch;
     std::atomic<bool> running{true};
     std::atomic<int> saves{0}, rejected{0};
 
@@ -241,5 +243,42 @@ TEST(RealtimeSafety, StateSavesOnAnotherThreadWhilePresetsLoadAndControllersBind
     restored.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
     EXPECT_EQ(restored.getMidiLearnManager().getMappings(), midi.getMappings());
     EXPECT_EQ(restored.apvts.state.getProperty("presetIndex"), juce::var(199));
+}
+
+// A host may save and restore the state on a thread of its own while the user opens and closes the
+// window. Nothing the window adds or removes may be shared with that thread unguarded (a listener
+// list, say); run under ThreadSanitizer (make tsan), which must find no data race.
+TEST(RealtimeSafety, StateSavesAndRestoresOnAnotherThreadWhileTheWindowOpensAndCloses)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    processor.getPresetManager().loadFactoryPreset(4);
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    std::atomic<bool> running{true};
+    std::atomic<int> rounds{0};
+
+    std::thread host(
+        [&]
+        {
+            juce::MemoryBlock blob;
+            while (running.load() || rounds.load() < 10)
+            {
+                processor.getStateInformation(blob);
+                processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+                ++rounds;
+            }
+        });
+
+    for (int i = 0; i < 20; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window(processor.createEditor());
+        pumpMessages(5);
+    }
+    running = false;
+    host.join();
+
+    pumpMessages(20);
+    EXPECT_EQ(processor.getPresetManager().currentPresetName, "005 - Ondrel's Lair");
 }
 } // namespace

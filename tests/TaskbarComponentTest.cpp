@@ -48,7 +48,7 @@ protected:
         EXPECT_EQ(presetBox().getNumItems(), 250);
     }
 
-    const PresetManager& current() const { return taskbar->getPresetManager(); }
+    const PresetManager& current() const { return *manager; }
 
     /** Puts the taskbar in a window of its own, as the editor's window would show it. */
     void showOnScreen()
@@ -58,8 +58,7 @@ protected:
         pumpMessages(50);
     }
 
-    std::unique_ptr<TaskbarComponent> taskbar =
-        std::make_unique<TaskbarComponent>(processor, processor.apvts, userFolder());
+    std::unique_ptr<TaskbarComponent> taskbar = std::make_unique<TaskbarComponent>(*manager);
 };
 /** The on-screen tests need an X display (`xvfb-run`); CTest runs them under one as "taskbar_on_screen". */
 bool hasDisplay()
@@ -166,7 +165,7 @@ TEST_F(TaskbarTest, OpensOnThePresetTheStateRemembers)
     {
         processor.apvts.state.setProperty("presetIndex", stored, nullptr);
         setValue(wetID, 12.0f);
-        taskbar = std::make_unique<TaskbarComponent>(processor, processor.apvts, userFolder());
+        taskbar = std::make_unique<TaskbarComponent>(*manager);
         expectShown(shownText, shownId);
         EXPECT_FLOAT_EQ(value(wetID), 12.0f) << "opening the window changes no parameter";
     }
@@ -254,14 +253,14 @@ TEST_F(TaskbarTest, UserPresetNameOutlivesTheWindowAndTravelsWithTheState)
 {
     setValue(wetID, 12.0f);
     taskbar->saveChosenFile(userFolder().getChildFile("My Sound"));
-    taskbar = std::make_unique<TaskbarComponent>(processor, processor.apvts, userFolder());
+    taskbar = std::make_unique<TaskbarComponent>(*manager);
     expectShown("My Sound", 0);
 
     juce::MemoryBlock state;
     processor.getStateInformation(state);
     TLOndrelUnderwaterEffectAudioProcessor reloaded;
     reloaded.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    TaskbarComponent reopened(reloaded, reloaded.apvts, userFolder());
+    TaskbarComponent reopened(reloaded.getPresetManager());
     EXPECT_EQ(dynamic_cast<juce::ComboBox&>(control(reopened, "Preset")).getText(), "My Sound");
     EXPECT_FLOAT_EQ(reloaded.apvts.getRawParameterValue(wetID)->load(), 12.0f);
 }
@@ -270,7 +269,8 @@ TEST_F(TaskbarTest, UserPresetNameOutlivesTheWindowAndTravelsWithTheState)
 TEST_F(TaskbarTest, FollowsTheStoredPresetWhoeverChangesIt)
 {
     TLOndrelUnderwaterEffectAudioProcessor other;
-    PresetManager otherPresets(other, userFolder());
+    auto& otherPresets = other.getPresetManager();
+    otherPresets.presetFolder = userFolder();
     const auto stateOfOther = [&other]
     {
         juce::MemoryBlock state;
@@ -283,7 +283,7 @@ TEST_F(TaskbarTest, FollowsTheStoredPresetWhoeverChangesIt)
     const auto userState = stateOfOther();
     otherPresets.loadDefaultPreset();
     const auto defaultState = stateOfOther();
-    TaskbarComponent secondWindow(processor, processor.apvts, userFolder());
+    TaskbarComponent secondWindow(*manager);
 
     struct Case
     {

@@ -1,6 +1,4 @@
-#include "BurgerMenuButtonLookAndFeel.h"
-#include "InvisibleButtonLookAndFeel.h"
-#include "PresetDropdownLookAndFeel.h"
+#include "TaskbarLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +77,7 @@ void expectMenuText(float windowRatio, float expectedHeight)
     }
 }
 
-class TaskbarLookAndFeel : public ::testing::Test
+class TaskbarLook : public ::testing::Test
 {
 protected:
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -89,16 +87,15 @@ protected:
 // 768, 1152 and 1920 pixels wide: the editor's smallest, opening and largest widths. The text
 // follows the width but never gets smaller than 12 pixels. All text is DM Sans, as in the rest of
 // the window.
-TEST_F(TaskbarLookAndFeel, MenuAndPresetTextFollowTheWindowWidthInTheWindowsFont)
+TEST_F(TaskbarLook, MenuAndPresetTextFollowTheWindowWidthInTheWindowsFont)
 {
     for (const auto& [windowWidth, expectedHeight] : {std::pair{768.0f, 12.0f}, std::pair{1152.0f, 12.0f},
                                                       std::pair{1536.0f, 12.8f}, std::pair{1920.0f, 16.0f}})
     {
         const auto ratio = windowWidth / 1920.0f;
-        expectMenuText<BurgerMenuButtonLookAndFeel>(ratio, expectedHeight);
-        expectMenuText<PresetDropdownLookAndFeel>(ratio, expectedHeight);
+        expectMenuText<TaskbarLookAndFeel>(ratio, expectedHeight);
 
-        PresetDropdownLookAndFeel dropdown;
+        TaskbarLookAndFeel dropdown;
         dropdown.windowRatio = ratio;
         juce::ComboBox box;
         box.setBounds(0, 0, 171, 22);
@@ -112,9 +109,9 @@ TEST_F(TaskbarLookAndFeel, MenuAndPresetTextFollowTheWindowWidthInTheWindowsFont
     }
 }
 
-TEST_F(TaskbarLookAndFeel, PresetTextInANarrowBoxGetsNoWidth)
+TEST_F(TaskbarLook, PresetTextInANarrowBoxGetsNoWidth)
 {
-    PresetDropdownLookAndFeel dropdown;
+    TaskbarLookAndFeel dropdown;
     juce::ComboBox box;
     box.setBounds(0, 0, 8, 22);
     juce::Label label;
@@ -122,9 +119,9 @@ TEST_F(TaskbarLookAndFeel, PresetTextInANarrowBoxGetsNoWidth)
     EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(5, 0, 0, 22));
 }
 
-TEST_F(TaskbarLookAndFeel, SeparatorIsAGreyLineUnlessTheItemIsTooNarrow)
+TEST_F(TaskbarLook, SeparatorIsAGreyLineUnlessTheItemIsTooNarrow)
 {
-    BurgerMenuButtonLookAndFeel lookAndFeel;
+    TaskbarLookAndFeel lookAndFeel;
     EXPECT_TRUE(isBlank(drawMenuItem(lookAndFeel, {0, 0, 4, 9}, true, false)));
 
     const auto wide = drawMenuItem(lookAndFeel, {0, 0, 40, 9}, true, false);
@@ -133,18 +130,18 @@ TEST_F(TaskbarLookAndFeel, SeparatorIsAGreyLineUnlessTheItemIsTooNarrow)
     EXPECT_EQ(wide.getPixelAt(20, 3).getAlpha(), 0) << "one pixel tall";
 }
 
-TEST_F(TaskbarLookAndFeel, OnlyTheHighlightedItemHasABackground)
+TEST_F(TaskbarLook, OnlyTheHighlightedItemHasABackground)
 {
-    PresetDropdownLookAndFeel lookAndFeel;
+    TaskbarLookAndFeel lookAndFeel;
     const juce::Rectangle<int> item{0, 0, 200, 24};
     // Left of the 5-pixel text margin, so no glyph covers the pixel.
     EXPECT_EQ(drawMenuItem(lookAndFeel, item, false, true).getPixelAt(2, 12).getAlpha(), 0x4C);
     EXPECT_EQ(drawMenuItem(lookAndFeel, item, false, false).getPixelAt(2, 12).getAlpha(), 0);
 }
 
-TEST_F(TaskbarLookAndFeel, MenuBackgroundIsWhiteInABlackFrame)
+TEST_F(TaskbarLook, MenuBackgroundIsWhiteInABlackFrame)
 {
-    BurgerMenuButtonLookAndFeel lookAndFeel;
+    TaskbarLookAndFeel lookAndFeel;
     auto image = blankImage(60, 40);
     {
         juce::Graphics g(image);
@@ -155,20 +152,16 @@ TEST_F(TaskbarLookAndFeel, MenuBackgroundIsWhiteInABlackFrame)
     EXPECT_EQ(image.getPixelAt(59, 39), juce::Colours::black);
 }
 
-TEST_F(TaskbarLookAndFeel, ButtonsAreInvisibleHitAreas)
+TEST_F(TaskbarLook, ButtonsAreInvisibleHitAreas)
 {
-    BurgerMenuButtonLookAndFeel burger;
-    InvisibleButtonLookAndFeel others;
-    for (juce::LookAndFeel* lookAndFeel : std::initializer_list<juce::LookAndFeel*>{&burger, &others})
-    {
-        juce::TextButton button("Next");
-        button.setLookAndFeel(lookAndFeel);
-        button.setBounds(0, 0, 40, 22);
-        button.setState(juce::Button::buttonOver);
-        auto image = blankImage(40, 22);
-        juce::Graphics g(image);
-        button.paintEntireComponent(g, false);
-        EXPECT_TRUE(isBlank(image));
-        button.setLookAndFeel(nullptr);
-    }
+    TaskbarLookAndFeel lookAndFeel;
+    juce::TextButton button("Next");
+    button.setLookAndFeel(&lookAndFeel);
+    button.setBounds(0, 0, 40, 22);
+    button.setState(juce::Button::buttonOver);
+    auto image = blankImage(40, 22);
+    juce::Graphics g(image);
+    button.paintEntireComponent(g, false);
+    EXPECT_TRUE(isBlank(image));
+    button.setLookAndFeel(nullptr);
 }

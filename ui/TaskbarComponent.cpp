@@ -1,6 +1,5 @@
 #include "TaskbarComponent.h"
 
-#include "PluginProcessor.h"
 #include "PresetFileHandlers.h"
 
 namespace
@@ -25,30 +24,18 @@ juce::Rectangle<int> scaled(HitArea area, float sx, float sy)
     return {juce::roundToInt(area.x * sx), 0, juce::roundToInt(area.width * sx),
             juce::roundToInt(kDesignHeight * sy)};
 }
-
-const juce::Identifier kPresetIndexProperty{"presetIndex"};
-const juce::Identifier kPresetNameProperty{"presetName"};
 } // namespace
 
-TaskbarComponent::TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& processor,
-                                   juce::AudioProcessorValueTreeState& parameters,
-                                   const juce::File& userPresetFolder)
-    : state(parameters.state), presetManager(std::make_unique<PresetManager>(processor, userPresetFolder))
+TaskbarComponent::TaskbarComponent(PresetManager& presets) : presetManager(presets)
 {
-    presetManager->syncWithStoredPresetIndex();
-    state.addListener(this);
+    // A state restored while no window was open is shown now.
+    presetManager.syncWithStoredPresetIndex();
+    presetManager.addListener(this);
 
     confirmReplace = [this](const juce::File& existing, std::function<void(bool)> answer)
     { askBeforeReplacing(existing, std::move(answer)); };
 
-    burgerLookAndFeel = std::make_unique<BurgerMenuButtonLookAndFeel>();
-    buttonLookAndFeel = std::make_unique<InvisibleButtonLookAndFeel>();
-    dropdownLookAndFeel = std::make_unique<PresetDropdownLookAndFeel>();
-    burgerButton.setLookAndFeel(burgerLookAndFeel.get());
-    saveButton.setLookAndFeel(buttonLookAndFeel.get());
-    presetBox.setLookAndFeel(dropdownLookAndFeel.get());
-    prevButton.setLookAndFeel(buttonLookAndFeel.get());
-    nextButton.setLookAndFeel(buttonLookAndFeel.get());
+    setLookAndFeel(&lookAndFeel);
 
     burgerButton.setTitle("Menu");
     saveButton.setTitle("Save preset");
@@ -73,27 +60,12 @@ TaskbarComponent::TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& proce
 
 TaskbarComponent::~TaskbarComponent()
 {
-    state.removeListener(this);
-    for (auto* control : getControls())
-        control->setLookAndFeel(nullptr);
+    presetManager.removeListener(this);
+    setLookAndFeel(nullptr);
 }
 
-void TaskbarComponent::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+void TaskbarComponent::presetChanged()
 {
-    if (tree == state && (property == kPresetIndexProperty || property == kPresetNameProperty))
-        triggerAsyncUpdate();
-}
-
-void TaskbarComponent::valueTreeRedirected(juce::ValueTree&)
-{
-    // A host restored a state; it may do so on a thread of its own, so the display follows later,
-    // on the message thread.
-    triggerAsyncUpdate();
-}
-
-void TaskbarComponent::handleAsyncUpdate()
-{
-    presetManager->syncWithStoredPresetIndex();
     updatePresetDisplay();
 }
 
@@ -104,24 +76,20 @@ std::array<juce::Component*, 5> TaskbarComponent::getControls() noexcept
 
 void TaskbarComponent::updatePresetDisplay()
 {
-    if (presetManager == nullptr)
-        return;
-
     presetBox.clear(juce::dontSendNotification);
     int itemID = 1;
-    for (const auto& preset : presetManager->factoryPresets)
+    for (const auto& preset : presetManager.factoryPresets)
         presetBox.addItem(preset.name, itemID++);
 
-    if (presetManager->currentPresetIndex < 0)
-        presetBox.setText(presetManager->currentPresetName, juce::dontSendNotification);
+    if (presetManager.currentPresetIndex < 0)
+        presetBox.setText(presetManager.currentPresetName, juce::dontSendNotification);
     else
-        presetBox.setSelectedItemIndex(presetManager->currentPresetIndex, juce::dontSendNotification);
+        presetBox.setSelectedItemIndex(presetManager.currentPresetIndex, juce::dontSendNotification);
 }
 
 void TaskbarComponent::setWindowRatio(float ratio)
 {
-    burgerLookAndFeel->windowRatio = ratio;
-    dropdownLookAndFeel->windowRatio = ratio;
+    lookAndFeel.windowRatio = ratio;
 
     // The preset name is drawn at the new size once the window repaints.
     if (auto* window = getTopLevelComponent(); window != this)
@@ -147,23 +115,23 @@ void TaskbarComponent::handlePresetSelection()
     if (position < 0 || presetBox.getItemText(position) != presetBox.getText())
         return;
 
-    presetManager->loadFactoryPreset(position);
+    presetManager.loadFactoryPreset(position);
     updatePresetDisplay();
 }
 
 void TaskbarComponent::selectNextPreset()
 {
-    const auto current = presetManager->currentPresetIndex;
-    const auto count = static_cast<int>(presetManager->factoryPresets.size());
+    const auto current = presetManager.currentPresetIndex;
+    const auto count = static_cast<int>(presetManager.factoryPresets.size());
     if (current < 0)
     {
         if (count > 0)
-            presetManager->loadFactoryPreset(0);
+            presetManager.loadFactoryPreset(0);
     }
     else if (current < count - 1)
-        presetManager->loadFactoryPreset(current + 1);
+        presetManager.loadFactoryPreset(current + 1);
     else
-        presetManager->loadDefaultPreset();
+        presetManager.loadDefaultPreset();
 
     updatePresetDisplay();
 }
@@ -171,14 +139,14 @@ void TaskbarComponent::selectNextPreset()
 void TaskbarComponent::selectPreviousPreset()
 {
     // There is nothing before Default; loading it again would wipe the user's changes to it.
-    if (presetManager->isDefaultCurrent())
+    if (presetManager.isDefaultCurrent())
         return;
 
-    const auto current = presetManager->currentPresetIndex;
+    const auto current = presetManager.currentPresetIndex;
     if (current <= 0)
-        presetManager->loadDefaultPreset();
+        presetManager.loadDefaultPreset();
     else
-        presetManager->loadFactoryPreset(current - 1);
+        presetManager.loadFactoryPreset(current - 1);
 
     updatePresetDisplay();
 }
@@ -186,7 +154,7 @@ void TaskbarComponent::selectPreviousPreset()
 juce::PopupMenu TaskbarComponent::createMenu()
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel(burgerLookAndFeel.get());
+    menu.setLookAndFeel(&lookAndFeel);
     menu.addItem(loadPresetItem, "Load Preset...");
     menu.addItem(resetToDefaultItem, "Reset to Default");
     menu.addSeparator();
@@ -213,7 +181,7 @@ void TaskbarComponent::handleMenuResult(int itemID)
         loadCustomPreset();
         break;
     case resetToDefaultItem:
-        presetManager->loadDefaultPreset();
+        presetManager.loadDefaultPreset();
         updatePresetDisplay();
         break;
     case midiLearnItem:
@@ -235,10 +203,10 @@ void TaskbarComponent::launchPresetChooser(const juce::String& title, int flags,
     // Owned here, the dialog closes with the window; a dialog left open after its plug-in window
     // would accept a save that nothing carries out.
     // The default folder may not exist until the first save.
-    const auto& folder = presetManager->presetFolder;
+    const auto& folder = presetManager.presetFolder;
     chooser = std::make_unique<juce::FileChooser>(title,
                                                   folder.isDirectory() ? folder : folder.getParentDirectory(),
-                                                  "*" + presetManager->fileExtension);
+                                                  "*" + presetManager.fileExtension);
     chooser->launchAsync(flags, [this, handleChosen](const juce::FileChooser& finished)
                          { (this->*handleChosen)(finished.getResult()); });
 }
@@ -246,7 +214,7 @@ void TaskbarComponent::launchPresetChooser(const juce::String& title, int flags,
 void TaskbarComponent::onPresetSaveClicked()
 {
     // A user who saves wants the preset folder: it is made now, so the dialog opens in it.
-    presetManager->presetFolder.createDirectory();
+    presetManager.presetFolder.createDirectory();
     // Unlike a bare save dialog, this one asks before it lets the user replace an existing preset.
     launchPresetChooser("Save Preset",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
@@ -267,7 +235,7 @@ void TaskbarComponent::saveChosenFile(const juce::File& chosen)
         return;
 
     // The dialog warned about the file it returned, not about the one the extension turns it into.
-    const auto target = PresetFileHandlers::presetFileFor(*presetManager, chosen);
+    const auto target = PresetFileHandlers::presetFileFor(presetManager, chosen);
     if (target == chosen || !target.exists() || !confirmReplace)
     {
         savePresetFile(chosen);
@@ -284,13 +252,13 @@ void TaskbarComponent::saveChosenFile(const juce::File& chosen)
 
 void TaskbarComponent::savePresetFile(const juce::File& chosen)
 {
-    PresetFileHandlers::savePreset(*presetManager, chosen, [this] { updatePresetDisplay(); });
+    PresetFileHandlers::savePreset(presetManager, chosen, [this] { updatePresetDisplay(); });
 }
 
 void TaskbarComponent::loadChosenFile(const juce::File& chosen)
 {
     const auto outcome =
-        PresetFileHandlers::loadPreset(*presetManager, chosen, [this] { updatePresetDisplay(); });
+        PresetFileHandlers::loadPreset(presetManager, chosen, [this] { updatePresetDisplay(); });
     if (outcome.refusal.isNotEmpty())
         showAlert(getLookAndFeel().createAlertWindow(
                       "Preset Not Loaded",

@@ -1,32 +1,28 @@
 #pragma once
 
-#include "BurgerMenuButtonLookAndFeel.h"
-#include "InvisibleButtonLookAndFeel.h"
-#include "PresetDropdownLookAndFeel.h"
 #include "PresetManager.h"
+#include "TaskbarLookAndFeel.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 #include <memory>
-
-class TLOndrelUnderwaterEffectAudioProcessor;
 
 /**
     The preset strip along the top of the editor, laid over the taskbar drawn in the background art:
     a menu button, a save button, the preset box with the current preset's name, and previous and
     next buttons. All five are invisible hit areas over the art; only the preset name is drawn.
 
-    It owns the editor's PresetManager, so the current preset and the folder the dialogs open in
-    live as long as the window. It follows the preset stored in the plug-in state, whoever changes
-    it (a host restoring a state while the window is open, say). Menus and file dialogs are
-    asynchronous; the taskbar owns its file dialog and its replace question, so both close with the
-    window, and a menu choice that arrives after the window closed is dropped.
+    It works on the processor's PresetManager, so the current preset and the folder the dialogs
+    open in outlive the window, and it follows the manager's news of a preset a host restored
+    while the window is open. Menus and file dialogs are asynchronous; the taskbar owns its file
+    dialog and its alerts, so they close with the window, and a menu choice that arrives after the
+    window closed is dropped.
 
     Everything here runs on the message thread.
 */
-class TaskbarComponent : public juce::Component, private juce::ValueTree::Listener, private juce::AsyncUpdater
+class TaskbarComponent : public juce::Component, private PresetManager::Listener
 {
 public:
     /** The menu's item IDs, as its result handler receives them; 0 means dismissed. */
@@ -38,13 +34,9 @@ public:
         clearMidiMappingsItem = 4
     };
 
-    /** Creates the preset manager (user presets in `userPresetFolder`, by default "TL Ondrel
-        Presets" in the user's documents), takes the current preset from the processor's state and
-        shows it. The parameter tree is the processor's own; the taskbar listens to its state.
-    */
-    TaskbarComponent(TLOndrelUnderwaterEffectAudioProcessor& processor,
-                     juce::AudioProcessorValueTreeState& parameters,
-                     const juce::File& userPresetFolder = PresetManager::getDefaultUserPresetFolder());
+    /** Takes the current preset from the plug-in state and shows it; the manager must outlive
+        the taskbar. */
+    explicit TaskbarComponent(PresetManager& presets);
     ~TaskbarComponent() override;
 
     /** Called by the menu's "MIDI Learn..." item. */
@@ -95,14 +87,10 @@ public:
         is refused is named in an alert with the reason, and changes nothing. */
     void loadChosenFile(const juce::File& chosen);
 
-    const PresetManager& getPresetManager() const noexcept { return *presetManager; }
-
     void resized() override;
 
 private:
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeRedirected(juce::ValueTree& tree) override;
-    void handleAsyncUpdate() override;
+    void presetChanged() override;
 
     void handlePresetSelection();
     void savePresetFile(const juce::File& chosen);
@@ -116,9 +104,10 @@ private:
 
     std::array<juce::Component*, 5> getControls() noexcept;
 
-    // The processor's own state tree: listening to it follows the state through a host's restore.
-    juce::ValueTree& state;
-    std::unique_ptr<PresetManager> presetManager;
+    PresetManager& presetManager;
+    // Set on the whole taskbar; declared before the controls, so it outlives every control that
+    // draws with it.
+    TaskbarLookAndFeel lookAndFeel;
     // The open file dialog and alert (a replace question or a refused file), if any; they close when
     // the taskbar goes.
     std::unique_ptr<juce::FileChooser> chooser;
@@ -127,12 +116,6 @@ private:
     juce::TextButton burgerButton, saveButton;
     juce::ComboBox presetBox;
     juce::TextButton prevButton, nextButton;
-
-    // Declared after the controls, so they are destroyed before the controls go (which no longer
-    // refer to them by then: the destructor detaches them first).
-    std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
-    std::unique_ptr<InvisibleButtonLookAndFeel> buttonLookAndFeel; // the save, previous and next buttons
-    std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TaskbarComponent)
 };

@@ -7,7 +7,8 @@
 
 namespace
 {
-// The window the plug-in promises: its size when it opens, the sizes it may be given, and its shape.
+// The window the plug-in promises: its size when it first opens (later it reopens at the size it was
+// last given), the sizes it may be given, and its shape.
 constexpr int kOpenWidth = 1152, kOpenHeight = 647;
 constexpr int kMinWidth = 768, kMinHeight = 431, kMaxWidth = 1920, kMaxHeight = 1079;
 constexpr double kAspectRatio = 16.0 / 9.0;
@@ -80,7 +81,8 @@ bool showsPicture(const juce::Image& image)
 
 HostedEditorCheck::HostedEditorCheck(juce::AudioPluginInstance& pluginToCheck, const juce::String& format,
                                      int rounds, int scaledRounds, const juce::File& capture)
-    : plugin(pluginToCheck), formatName(format), captureFile(capture)
+    : plugin(pluginToCheck), formatName(format), captureFile(capture), openWidth(kOpenWidth),
+      openHeight(kOpenHeight)
 {
     for (int round = 1; round <= rounds; ++round)
         addRound(round);
@@ -250,12 +252,16 @@ void HostedEditorCheck::checkNearOpenSize(const juce::String& stage)
     // wrappers fit the width to the height at 16:9, in physical pixels: at scale 2 the VST3's is
     // 2301 (1294 * 16 / 9 = 2300.4), not twice 1151.
     const auto width = editor->getWidth(), height = editor->getHeight();
-    const auto expectedHeight = scaled(kOpenHeight, scale);
+    const auto expectedHeight = scaled(openHeight, scale);
     roundReport << " " << stage << " at " << describe(width, height) << ";";
-    if (std::abs(height - expectedHeight) > kOpenSizeToleranceInPixels * scale ||
-        !isSixteenByNine(width, height, scale))
+    // Seen under JUCE's LV2 wrapper: the second opening of a window came at the default size, every
+    // later one at the size last given. The unit tests hold the remembered size exactly; here either
+    // size of the two passes.
+    const auto isNear = [&](int wantedHeight)
+    { return std::abs(height - scaled(wantedHeight, scale)) <= kOpenSizeToleranceInPixels * scale; };
+    if ((!isNear(openHeight) && !isNear(kOpenHeight)) || !isSixteenByNine(width, height, scale))
         fail(stage + " at " + describe(width, height) + ", expected " +
-             describe(scaled(kOpenWidth, scale), expectedHeight));
+             describe(scaled(openWidth, scale), expectedHeight));
 }
 
 void HostedEditorCheck::checkResized(int requestedWidth, int requestedHeight)
@@ -275,6 +281,9 @@ void HostedEditorCheck::checkResized(int requestedWidth, int requestedHeight)
     if (std::abs(width - requestedWidth) > kResizeToleranceInPixels * scale ||
         std::abs(height - requestedHeight) > kResizeToleranceInPixels * scale)
         fail(outcome + ", far from the request");
+
+    openWidth = juce::roundToInt(static_cast<float>(width) / scale);
+    openHeight = juce::roundToInt(static_cast<float>(height) / scale);
 }
 
 void HostedEditorCheck::close()

@@ -46,6 +46,8 @@ private:
     const juce::String formatName;
     const juce::File captureFile;
     float scale = 1.0f; // of the round under way: sizes are expected in physical pixels
+    // The window reopens at the size it was last given (in window pixels); the first at its default.
+    int openWidth, openHeight;
     int captureAttempts = 0;
     std::vector<std::function<void()>> steps;
     size_t nextStep = 0;

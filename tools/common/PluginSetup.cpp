@@ -13,8 +13,9 @@ juce::String numberText(float value)
 } // namespace
 
 PluginSetup::PluginSetup(TLOndrelUnderwaterEffectAudioProcessor& processorToSetUp, const juce::File& folder)
-    : processor(processorToSetUp), workingFolder(folder), presets(processorToSetUp, folder)
+    : processor(processorToSetUp), workingFolder(folder), presets(processorToSetUp.getPresetManager())
 {
+    presets.presetFolder = folder;
 }
 
 juce::Result PluginSetup::apply(const SetupOptions& options,

@@ -37,5 +37,5 @@ public:
 private:
     TLOndrelUnderwaterEffectAudioProcessor& processor;
     juce::File workingFolder;
-    PresetManager presets;
+    PresetManager& presets;
 };

@@ -100,7 +100,8 @@ int main(int argc, char* argv[])
     if (auto result = setup.apply(options.setup, warn); result.failed())
         return fail(result.getErrorMessage());
 
-    TLOndrelUnderwaterEffectAudioProcessorEditor editor(processor, processor.apvts);
+    std::unique_ptr<juce::AudioProcessorEditor> window(processor.createEditor());
+    auto& editor = dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor&>(*window);
     resizeTo(editor, options.width);
     editor.setGlowLevel(options.glowLevel);
     if (options.learnState > 0)

@@ -1,0 +1,25 @@
+#include "PluginState.h"
+
+PluginState::PluginState(juce::AudioProcessorValueTreeState& parameterTree,
+                         juce::CriticalSection& lockForSaving) noexcept
+    : parameters(parameterTree), lock(lockForSaving)
+{
+}
+
+juce::var PluginState::getProperty(const juce::Identifier& name, const juce::var& fallback) const
+{
+    const juce::ScopedLock scope(lock);
+    return parameters.state.getProperty(name, fallback);
+}
+
+void PluginState::setProperty(const juce::Identifier& name, const juce::var& value)
+{
+    const juce::ScopedLock scope(lock);
+    parameters.state.setProperty(name, value, nullptr);
+}
+
+void PluginState::removeProperty(const juce::Identifier& name)
+{
+    const juce::ScopedLock scope(lock);
+    parameters.state.removeProperty(name, nullptr);
+}

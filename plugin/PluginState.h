@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    The plug-in's state as the parts around the processor see it: the parameter tree, and the
+    properties of its state tree's root (the current preset, the window's size).
+
+    A host may save the state from a thread of its own while the message thread edits the root;
+    every edit made here holds the lock the processor holds while it copies the state, so a save
+    never sees half an edit. The processor owns the state; the preset manager and the editor are
+    handed it, and never the processor itself.
+*/
+class PluginState
+{
+public:
+    /** Both must outlive this object. */
+    PluginState(juce::AudioProcessorValueTreeState& parameterTree,
+                juce::CriticalSection& lockForSaving) noexcept;
+
+    /** A property of the state tree's root, or `fallback` when it is absent. */
+    juce::var getProperty(const juce::Identifier& name, const juce::var& fallback = {}) const;
+
+    /** Sets a property of the state tree's root. */
+    void setProperty(const juce::Identifier& name, const juce::var& value);
+
+    /** Removes a property of the state tree's root. */
+    void removeProperty(const juce::Identifier& name);
+
+    /** The parameter tree, for the parameters themselves. */
+    juce::AudioProcessorValueTreeState& parameters;
+
+private:
+    juce::CriticalSection& lock;
+
+    JUCE_DECLARE_NON_COPYABLE(PluginState)
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  The names in the plug-in's state tree, as host projects and preset files store them. Every part
+    that reads or writes the state spells them from here; they must never change.
+
+    PARAMETERS                       the root, with presetIndex, presetName, editorWidth, editorHeight
+      PARAM id="..." value="..."     one per parameter, kept by JUCE's parameter tree
+      MIDI_MAPPINGS                  the controller bindings, the last child
+        MAP cc="..." ch="..." param="..."
+*/
+namespace StateIds
+{
+inline const juce::Identifier root{"PARAMETERS"};
+inline const juce::Identifier presetIndex{"presetIndex"};
+inline const juce::Identifier presetName{"presetName"};
+inline const juce::Identifier editorWidth{"editorWidth"};
+inline const juce::Identifier editorHeight{"editorHeight"};
+
+inline const juce::Identifier param{"PARAM"};
+inline const juce::Identifier paramId{"id"};
+inline const juce::Identifier paramValue{"value"};
+
+inline const juce::Identifier midiMappings{"MIDI_MAPPINGS"};
+inline const juce::Identifier map{"MAP"};
+inline const juce::Identifier mapController{"cc"};
+inline const juce::Identifier mapChannel{"ch"};
+inline const juce::Identifier mapParameter{"param"};
+} // namespace StateIds
