@@ -62,6 +62,14 @@ std::unique_ptr<juce::AudioParameterChoice> makeChoice(const juce::String& id, c
 {
     return std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{id, 1}, name, items, defaultIndex);
 }
+
+template <typename ParameterType>
+const ParameterType* findParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    const auto* parameter = dynamic_cast<const ParameterType*>(tree.getParameter(id));
+    jassert(parameter != nullptr);
+    return parameter;
+}
 } // namespace
 
 TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
@@ -109,40 +117,49 @@ const juce::String TLOndrelUnderwaterEffectAudioProcessor::getName() const
     return "Ondrel Zivirovudo Effects";
 }
 
-TLOndrelUnderwaterEffectAudioProcessor::RawValues::RawValues(juce::AudioProcessorValueTreeState& tree)
-    : on(tree.getRawParameterValue(onID)), input(tree.getRawParameterValue(inputID)),
-      mix(tree.getRawParameterValue(mixID)), output(tree.getRawParameterValue(outputID)),
-      wavesMode(tree.getRawParameterValue(wavesModeID)), wavesRate(tree.getRawParameterValue(wavesRateID)),
-      wavesDepth(tree.getRawParameterValue(wavesDepthID)),
-      wavesFeedback(tree.getRawParameterValue(wavesFeedbackID)),
-      wavesSpread(tree.getRawParameterValue(wavesSpreadID)), depth(tree.getRawParameterValue(depthID)),
-      resonance(tree.getRawParameterValue(resonanceID)), slope(tree.getRawParameterValue(slopeID)),
-      lfoShape(tree.getRawParameterValue(lfoShapeID)), lfoRate(tree.getRawParameterValue(lfoRateID)),
-      lfoDepth(tree.getRawParameterValue(lfoDepthID)), spaceMode(tree.getRawParameterValue(spaceModeID)),
-      preDelay(tree.getRawParameterValue(preDelayID)), damp(tree.getRawParameterValue(dampID)),
-      tone(tree.getRawParameterValue(toneID)), wet(tree.getRawParameterValue(wetID))
+TLOndrelUnderwaterEffectAudioProcessor::Parameters::Parameters(juce::AudioProcessorValueTreeState& tree)
+    : on(findParameter<juce::AudioParameterBool>(tree, onID)),
+      input(findParameter<juce::AudioParameterFloat>(tree, inputID)),
+      mix(findParameter<juce::AudioParameterFloat>(tree, mixID)),
+      output(findParameter<juce::AudioParameterFloat>(tree, outputID)),
+      wavesRate(findParameter<juce::AudioParameterFloat>(tree, wavesRateID)),
+      wavesDepth(findParameter<juce::AudioParameterFloat>(tree, wavesDepthID)),
+      wavesFeedback(findParameter<juce::AudioParameterFloat>(tree, wavesFeedbackID)),
+      wavesSpread(findParameter<juce::AudioParameterFloat>(tree, wavesSpreadID)),
+      depth(findParameter<juce::AudioParameterFloat>(tree, depthID)),
+      resonance(findParameter<juce::AudioParameterFloat>(tree, resonanceID)),
+      lfoRate(findParameter<juce::AudioParameterFloat>(tree, lfoRateID)),
+      lfoDepth(findParameter<juce::AudioParameterFloat>(tree, lfoDepthID)),
+      preDelay(findParameter<juce::AudioParameterFloat>(tree, preDelayID)),
+      damp(findParameter<juce::AudioParameterFloat>(tree, dampID)),
+      tone(findParameter<juce::AudioParameterFloat>(tree, toneID)),
+      wet(findParameter<juce::AudioParameterFloat>(tree, wetID)),
+      wavesMode(findParameter<juce::AudioParameterChoice>(tree, wavesModeID)),
+      slope(findParameter<juce::AudioParameterChoice>(tree, slopeID)),
+      lfoShape(findParameter<juce::AudioParameterChoice>(tree, lfoShapeID)),
+      spaceMode(findParameter<juce::AudioParameterChoice>(tree, spaceModeID))
 {
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::updateParameters() noexcept
 {
     auto& s = engine.settings;
-    s.wavesMode = static_cast<int>(load(raw.wavesMode));
-    s.wavesRate = load(raw.wavesRate);
-    s.wavesDepth = load(raw.wavesDepth);
-    s.wavesFeedback = load(raw.wavesFeedback);
-    s.wavesSpread = load(raw.wavesSpread);
-    s.cutoffHz = 14000.0f * std::pow(0.0014285714f, load(raw.depth) * 0.01f);
-    s.resonance = load(raw.resonance);
-    s.slope = static_cast<int>(load(raw.slope));
-    s.lfoShape = static_cast<int>(load(raw.lfoShape));
-    s.lfoRate = load(raw.lfoRate);
-    s.lfoDepth = load(raw.lfoDepth);
-    s.spaceMode = static_cast<int>(load(raw.spaceMode));
-    s.preDelay = load(raw.preDelay);
-    s.damp = load(raw.damp);
-    s.tone = load(raw.tone);
-    s.wet = load(raw.wet);
+    s.wavesMode = params.wavesMode->getIndex();
+    s.wavesRate = params.wavesRate->get();
+    s.wavesDepth = params.wavesDepth->get();
+    s.wavesFeedback = params.wavesFeedback->get();
+    s.wavesSpread = params.wavesSpread->get();
+    s.cutoffHz = 14000.0f * std::pow(0.0014285714f, params.depth->get() * 0.01f);
+    s.resonance = params.resonance->get();
+    s.slope = params.slope->getIndex();
+    s.lfoShape = params.lfoShape->getIndex();
+    s.lfoRate = params.lfoRate->get();
+    s.lfoDepth = params.lfoDepth->get();
+    s.spaceMode = params.spaceMode->getIndex();
+    s.preDelay = params.preDelay->get();
+    s.damp = params.damp->get();
+    s.tone = params.tone->get();
+    s.wet = params.wet->get();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::parameterChanged(const juce::String&, float)
@@ -156,7 +173,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, in
     engine.prepare({sampleRate, static_cast<juce::uint32>(samplesPerBlock), numChannels});
 
     onSmoother.reset(static_cast<int>(std::floor(kOnRampSeconds * sampleRate)));
-    onSmoother.setCurrentAndTargetValue(load(raw.on) >= 0.5f ? 1.0f : 0.0f);
+    onSmoother.setCurrentAndTargetValue(params.on->get() ? 1.0f : 0.0f);
     preparedBlockSize = samplesPerBlock;
     outputLevelLogFallPerSample = logFallPerSample(sampleRate);
 
@@ -209,10 +226,10 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
 void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float>& part)
 {
     updateParameters();
-    const auto inGain = juce::Decibels::decibelsToGain(load(raw.input), -24.0f);
-    const auto outGain = juce::Decibels::decibelsToGain(load(raw.output), -24.0f);
-    const auto mix = juce::jlimit(0.0f, 1.0f, load(raw.mix) / 100.0f);
-    onSmoother.setTargetValue(load(raw.on) >= 0.5f ? 1.0f : 0.0f);
+    const auto inGain = juce::Decibels::decibelsToGain(params.input->get(), -24.0f);
+    const auto outGain = juce::Decibels::decibelsToGain(params.output->get(), -24.0f);
+    const auto mix = juce::jlimit(0.0f, 1.0f, params.mix->get() / 100.0f);
+    onSmoother.setTargetValue(params.on->get() ? 1.0f : 0.0f);
 
     copyBlock(dryCopy, part);
     part.applyGain(inGain);

@@ -95,26 +95,26 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    /** The parameters' raw values, looked up once so that the audio thread needs no string look-ups. */
-    struct RawValues
+    /** The parameter objects, looked up once so that the audio thread needs no string look-ups. The
+        engine reads their own values rather than the tree's copies, which follow only once the
+        parameters' listeners are told: so a parameter set on the audio thread without telling them,
+        as a bound MIDI controller is, sounds at once. */
+    struct Parameters
     {
-        explicit RawValues(juce::AudioProcessorValueTreeState& tree);
+        explicit Parameters(juce::AudioProcessorValueTreeState& tree);
 
-        const std::atomic<float>*on, *input, *mix, *output, *wavesMode, *wavesRate, *wavesDepth,
-            *wavesFeedback, *wavesSpread, *depth, *resonance, *slope, *lfoShape, *lfoRate, *lfoDepth,
-            *spaceMode, *preDelay, *damp, *tone, *wet;
+        const juce::AudioParameterBool* on;
+        const juce::AudioParameterFloat *input, *mix, *output, *wavesRate, *wavesDepth, *wavesFeedback,
+            *wavesSpread, *depth, *resonance, *lfoRate, *lfoDepth, *preDelay, *damp, *tone, *wet;
+        const juce::AudioParameterChoice *wavesMode, *slope, *lfoShape, *spaceMode;
     };
 
-    static float load(const std::atomic<float>* value) noexcept
-    {
-        return value->load(std::memory_order_relaxed);
-    }
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
     void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float outGain);
     void publishOutputLevel(const juce::AudioBuffer<float>& buffer);
 
-    const RawValues raw{apvts};
+    const Parameters params{apvts};
     OndrelUnderwaterEffect engine;
 
     int preparedBlockSize = 0;
