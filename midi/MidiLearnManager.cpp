@@ -39,7 +39,8 @@ bool isBindable(const MidiLearnManager::Mapping& mapping)
 
 MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree,
                                    juce::CriticalSection& lockForState)
-    : apvts(parameterTree), stateLock(lockForState)
+    : apvts(parameterTree), stateLock(lockForState),
+      valueWaiting(static_cast<size_t>(parameterTree.processor.getParameters().size()))
 {
     for (auto& row : atomicTable)
         for (auto& entry : row)
@@ -55,23 +56,23 @@ MidiLearnManager::~MidiLearnManager()
 
 void MidiLearnManager::timerCallback()
 {
-    drainFifo();
+    sendWaitingValues();
     completeCapture();
 }
 
-void MidiLearnManager::drainFifo()
+void MidiLearnManager::sendWaitingValues()
 {
-    const auto ready = fifo.read(fifo.getNumReady());
-    ready.forEach(
-        [this](int index)
-        {
-            const auto& change = fifoEntries[static_cast<size_t>(index)];
-            if (change.parameter == nullptr)
-                return;
-            // No gesture: a controller has no notion of grabbing and releasing a control.
-            change.parameter->setValue(change.value);
-            change.parameter->sendValueChangedMessageToListeners(change.value);
-        });
+    const auto& parameters = apvts.processor.getParameters();
+    for (auto i = 0; i < parameters.size(); ++i)
+    {
+        if (!valueWaiting[static_cast<size_t>(i)].exchange(false, std::memory_order_acquire))
+            continue;
+
+        // The current value rather than the controller's: if the host or the window has set one
+        // since, it stands. No gesture: a controller has no notion of grabbing and releasing a control.
+        auto* parameter = parameters.getUnchecked(i);
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    }
 }
 
 void MidiLearnManager::completeCapture()
@@ -185,7 +186,7 @@ void MidiLearnManager::handleMidi(const juce::MidiBuffer& midi) noexcept
     if (audioLearnState.load(std::memory_order_acquire) == WaitingForMidi)
         captureFirstController(midi);
     else
-        queueBoundControllers(midi);
+        applyBoundControllers(midi);
 }
 
 void MidiLearnManager::captureFirstController(const juce::MidiBuffer& midi) noexcept
@@ -205,7 +206,7 @@ void MidiLearnManager::captureFirstController(const juce::MidiBuffer& midi) noex
     }
 }
 
-void MidiLearnManager::queueBoundControllers(const juce::MidiBuffer& midi) noexcept
+void MidiLearnManager::applyBoundControllers(const juce::MidiBuffer& midi) noexcept
 {
     for (const auto event : midi)
     {
@@ -216,14 +217,17 @@ void MidiLearnManager::queueBoundControllers(const juce::MidiBuffer& midi) noexc
         auto* parameter =
             atomicTable[static_cast<size_t>(change.channelIndex)][static_cast<size_t>(change.controller)]
                 .load(std::memory_order_acquire);
-        if (parameter == nullptr)
-            continue;
-
-        // A full FIFO drops the change: the timer will catch up with the next ones.
-        const auto slot = fifo.write(1);
-        if (slot.blockSize1 == 1)
-            fifoEntries[static_cast<size_t>(slot.startIndex1)] = {parameter, change.value / 127.0f};
+        if (parameter != nullptr)
+            applyControllerValue(*parameter, change.value);
     }
+}
+
+void MidiLearnManager::applyControllerValue(juce::AudioProcessorParameter& parameter, int value) noexcept
+{
+    // JUCE's parameter types store the value in an atomic and call no listener here: those take
+    // locks and reach the host, so they hear of it from the timer.
+    parameter.setValue(static_cast<float>(value) / 127.0f);
+    valueWaiting[static_cast<size_t>(parameter.getParameterIndex())].store(true, std::memory_order_release);
 }
 
 void MidiLearnManager::setLearnState(LearnState newState)

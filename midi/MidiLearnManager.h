@@ -10,11 +10,21 @@
 /**
     Binds MIDI continuous controllers to parameters and drives the parameters from them.
 
-    The audio thread only reads a lock-free lookup table and posts value changes into a lock-free
-    single-producer single-consumer FIFO; a 16 ms timer on the message thread applies those values
-    to the parameters and completes a pending learn capture. The bindings are stored as a
-    "MIDI_MAPPINGS" child of the parameter tree's state so that they travel with the host's saved
-    state, and they survive preset changes because presets only set parameter values.
+    A bound controller's value reaches its parameter on the audio thread, in the block that carries
+    it: handleMidi() stores it in the parameter object, which JUCE's parameter types keep in an
+    atomic, and the processor reads the engine's values from there at the start of the block. So a
+    bounce that runs faster than real time, with no message loop, sounds the same as playback.
+
+    Telling the parameter's listeners (the host, the parameter tree's copy, the window) takes locks,
+    so it waits for the message thread: the audio thread only marks the parameter as waiting, and
+    a 16 ms timer sends each waiting parameter's current value. Nothing is queued, so no controller's
+    last value is ever dropped, and a value the host or the window set after the controller's is
+    sent as it is, never overwritten by the older one. The timer also completes a pending learn
+    capture.
+
+    The bindings are stored as a "MIDI_MAPPINGS" child of the parameter tree's state so that they
+    travel with the host's saved state, and they survive preset changes because presets only set
+    parameter values.
 
     Every function except handleMidi() and writeMappingsTo() belongs to the message thread.
 */
@@ -45,20 +55,21 @@ public:
 
     static constexpr int numChannels = 16;
     static constexpr int numControllers = 128;
-    static constexpr int fifoCapacity = 512;
     static constexpr int timerIntervalMs = 16;
 
-    /** Starts the timer; the tree and the lock must outlive the manager. The binding list and the
-        manager's edits of the state tree happen under `stateLock`, which whoever copies the state
-        tree on another thread (a host saving its project) holds as well. */
+    /** Starts the timer; the tree, whose parameters must all exist by now, and the lock must outlive
+        the manager. The binding list and the manager's edits of the state tree happen under
+        `stateLock`, which whoever copies the state tree on another thread (a host saving its
+        project) holds as well. */
     MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& stateLock);
     ~MidiLearnManager() override;
 
     /** Called on the message thread after every change of the learn state. */
     std::function<void()> onStateChanged;
 
-    /** Applies the queued controller values to their parameters, then moves a capture made
-        while waiting for MIDI on to WaitingForControl. */
+    /** Sends the current value of every parameter a controller has set since the last tick to the
+        parameter's listeners, then moves a capture made while waiting for MIDI on to
+        WaitingForControl. */
     void timerCallback() override;
 
     /** Waits for the next controller message; restarts and drops any pending capture. */
@@ -88,8 +99,10 @@ public:
         when there is none), without validating it, then rebuilds the lookup table. */
     void loadFromState();
 
-    /** Audio thread: captures the first controller while waiting for MIDI, otherwise queues the
-        values of bound controllers. Never allocates, locks or changes the buffer. */
+    /** Audio thread: captures the first controller while waiting for MIDI, otherwise sets every
+        bound parameter to its controller's value at once, in the buffer's order, so that the
+        engine reads it from the start of this block; the parameters' listeners hear of it at the
+        next timer tick. Never allocates, locks or changes the buffer. */
     void handleMidi(const juce::MidiBuffer& midi) noexcept;
 
     LearnState getLearnState() const noexcept { return learnState; }
@@ -99,18 +112,13 @@ public:
     int getLearnedChannel() const noexcept { return learnedChannel; }
 
 private:
-    struct PendingChange
-    {
-        juce::AudioProcessorParameter* parameter = nullptr;
-        float value = 0.0f;
-    };
-
     void setLearnState(LearnState newState);
     void notifyStateChanged();
-    void drainFifo();
+    void sendWaitingValues();
     void completeCapture();
     void captureFirstController(const juce::MidiBuffer& midi) noexcept;
-    void queueBoundControllers(const juce::MidiBuffer& midi) noexcept;
+    void applyBoundControllers(const juce::MidiBuffer& midi) noexcept;
+    void applyControllerValue(juce::AudioProcessorParameter& parameter, int value) noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
     juce::CriticalSection& stateLock;
@@ -118,8 +126,9 @@ private:
 
     std::array<std::array<std::atomic<juce::AudioProcessorParameter*>, numControllers>, numChannels>
         atomicTable;
-    juce::AbstractFifo fifo{fifoCapacity};
-    std::array<PendingChange, fifoCapacity> fifoEntries;
+    // Per parameter index: a controller set the parameter and its listeners have not heard of it.
+    // A flag rather than a queue of values, so that it can never overflow.
+    std::vector<std::atomic<bool>> valueWaiting;
 
     // Written by the audio thread while `captured` is false, read by the timer once it is true.
     std::atomic<bool> captured{false};

@@ -199,6 +199,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
                                                           juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // First, so that the parameters bound controllers set are read for this very block.
     midiLearnManager.handleMidi(midi);
 
     const auto numSamples = buffer.getNumSamples();
