@@ -45,8 +45,6 @@ MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameter
     for (auto& row : atomicTable)
         for (auto& entry : row)
             entry.store(nullptr, std::memory_order_relaxed);
-
-    startTimer(timerIntervalMs);
 }
 
 MidiLearnManager::~MidiLearnManager()
@@ -56,8 +54,37 @@ MidiLearnManager::~MidiLearnManager()
 
 void MidiLearnManager::timerCallback()
 {
+    // Looked at before the values are sent: if nothing kept the timer busy then, no handler can set
+    // a parameter any more, and what the earlier ones set is sent below, before the timer stops.
+    const auto hadWork = timerHasWork();
     sendWaitingValues();
     completeCapture();
+    if (!hadWork)
+        stopTimerUnlessItHasWork();
+}
+
+// The audio thread cannot start a timer or post a message without taking a lock, so it cannot wake
+// the message thread when a controller moves. The timer therefore runs whenever work may come: while
+// waiting for a controller to learn, and while bindings exist, since a bound controller may move at
+// any time. An instance without bindings, the usual case, runs no timer at all.
+bool MidiLearnManager::timerHasWork() const
+{
+    if (learnState == WaitingForMidi || hasBindings.load(std::memory_order_acquire))
+        return true;
+
+    // Pairs with the fence in applyBoundControllers(): either this sees a handler that may still
+    // have found a binding in the table, or that handler finds the table as empty as it is now.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return handlersApplying.load(std::memory_order_acquire) > 0;
+}
+
+void MidiLearnManager::stopTimerUnlessItHasWork()
+{
+    // Under the lock the table is rebuilt with, so that bindings loaded meanwhile on another thread
+    // start the timer after this stop, not before it.
+    const juce::ScopedLock lock(stateLock);
+    if (!timerHasWork())
+        stopTimer();
 }
 
 void MidiLearnManager::sendWaitingValues()
@@ -93,6 +120,7 @@ void MidiLearnManager::startLearning()
     learnedCC = -1;
     learnedChannel = -1;
     setLearnState(WaitingForMidi);
+    startTimer(timerIntervalMs);
     notifyStateChanged();
 }
 
@@ -141,11 +169,19 @@ void MidiLearnManager::rebuildAtomicTable()
         for (auto& entry : row)
             entry.store(nullptr, std::memory_order_release);
 
+    auto bindsAnything = false;
     for (const auto& mapping : mappings)
         if (isBindable(mapping))
             if (auto* parameter = apvts.getParameter(mapping.param))
+            {
                 atomicTable[static_cast<size_t>(mapping.ch - 1)][static_cast<size_t>(mapping.cc)].store(
                     parameter, std::memory_order_release);
+                bindsAnything = true;
+            }
+
+    hasBindings.store(bindsAnything, std::memory_order_release);
+    if (bindsAnything)
+        startTimer(timerIntervalMs);
 }
 
 void MidiLearnManager::saveToState()
@@ -208,6 +244,11 @@ void MidiLearnManager::captureFirstController(const juce::MidiBuffer& midi) noex
 
 void MidiLearnManager::applyBoundControllers(const juce::MidiBuffer& midi) noexcept
 {
+    handlersApplying.fetch_add(1, std::memory_order_relaxed);
+    // Pairs with the fence in timerHasWork(), which must not stop the timer while a value set here
+    // may still be waiting.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+
     for (const auto event : midi)
     {
         ControllerChange change;
@@ -220,6 +261,8 @@ void MidiLearnManager::applyBoundControllers(const juce::MidiBuffer& midi) noexc
         if (parameter != nullptr)
             applyControllerValue(*parameter, change.value);
     }
+
+    handlersApplying.fetch_sub(1, std::memory_order_release);
 }
 
 void MidiLearnManager::applyControllerValue(juce::AudioProcessorParameter& parameter, int value) noexcept

@@ -20,7 +20,7 @@
     a 16 ms timer sends each waiting parameter's current value. Nothing is queued, so no controller's
     last value is ever dropped, and a value the host or the window set after the controller's is
     sent as it is, never overwritten by the older one. The timer also completes a pending learn
-    capture.
+    capture; it runs only while learning or while bindings exist.
 
     The bindings are stored as a "MIDI_MAPPINGS" child of the parameter tree's state so that they
     travel with the host's saved state, and they survive preset changes because presets only set
@@ -57,10 +57,10 @@ public:
     static constexpr int numControllers = 128;
     static constexpr int timerIntervalMs = 16;
 
-    /** Starts the timer; the tree, whose parameters must all exist by now, and the lock must outlive
-        the manager. The binding list and the manager's edits of the state tree happen under
-        `stateLock`, which whoever copies the state tree on another thread (a host saving its
-        project) holds as well. */
+    /** The tree, whose parameters must all exist by now, and the lock must outlive the manager. The
+        binding list and the manager's edits of the state tree happen under `stateLock`, which
+        whoever copies the state tree on another thread (a host saving its project) holds as well.
+        The timer does not run until learning starts or bindings are loaded. */
     MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree, juce::CriticalSection& stateLock);
     ~MidiLearnManager() override;
 
@@ -69,10 +69,11 @@ public:
 
     /** Sends the current value of every parameter a controller has set since the last tick to the
         parameter's listeners, then moves a capture made while waiting for MIDI on to
-        WaitingForControl. */
+        WaitingForControl. Stops the timer once neither learning nor any binding needs it. */
     void timerCallback() override;
 
-    /** Waits for the next controller message; restarts and drops any pending capture. */
+    /** Waits for the next controller message; restarts and drops any pending capture. Starts the
+        timer, which completes the capture. */
     void startLearning();
 
     /** Binds the captured controller to `parameterID`, replacing any binding of the same controller
@@ -85,7 +86,8 @@ public:
     /** Removes every binding and stores the empty list in the state. */
     void clearAllMappings();
 
-    /** Recomputes the audio thread's lookup table from the binding list. */
+    /** Recomputes the audio thread's lookup table from the binding list; starts the timer when
+        the list binds anything. */
     void rebuildAtomicTable();
 
     /** Writes the binding list into the state tree as its last child, "MIDI_MAPPINGS". */
@@ -114,6 +116,8 @@ public:
 private:
     void setLearnState(LearnState newState);
     void notifyStateChanged();
+    bool timerHasWork() const;
+    void stopTimerUnlessItHasWork();
     void sendWaitingValues();
     void completeCapture();
     void captureFirstController(const juce::MidiBuffer& midi) noexcept;
@@ -126,9 +130,15 @@ private:
 
     std::array<std::array<std::atomic<juce::AudioProcessorParameter*>, numControllers>, numChannels>
         atomicTable;
+    // True when the table binds anything; written under `stateLock`.
+    std::atomic<bool> hasBindings{false};
+
     // Per parameter index: a controller set the parameter and its listeners have not heard of it.
     // A flag rather than a queue of values, so that it can never overflow.
     std::vector<std::atomic<bool>> valueWaiting;
+
+    // The audio-thread handlers between their first look at the table and their last flag.
+    std::atomic<int> handlersApplying{0};
 
     // Written by the audio thread while `captured` is false, read by the timer once it is true.
     std::atomic<bool> captured{false};

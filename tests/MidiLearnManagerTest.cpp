@@ -101,14 +101,12 @@ protected:
 };
 } // namespace
 
-TEST_F(MidiLearn, StartsIdleWithoutMappingsAndItsTimerRunsEvery16Milliseconds)
+TEST_F(MidiLearn, StartsIdleWithoutMappings)
 {
     EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Idle);
     EXPECT_TRUE(manager.getMappings().empty());
     EXPECT_EQ(manager.getLearnedCC(), -1);
     EXPECT_EQ(manager.getLearnedChannel(), -1);
-    EXPECT_TRUE(manager.isTimerRunning());
-    EXPECT_EQ(manager.getTimerInterval(), 16);
 }
 
 TEST_F(MidiLearn, ControllerValueMapsOntoTheNormalisedRange)
@@ -383,6 +381,34 @@ TEST_F(MidiLearn, EveryBindingIsWrittenIntoTheStateAtOnce)
     EXPECT_EQ(savedMappingsXml(),
               "<MIDI_MAPPINGS><MAP cc=\"127\" ch=\"16\" param=\"tone\"/><MAP cc=\"0\" ch=\"1\" param=\"on\"/>"
               "</MIDI_MAPPINGS>");
+}
+
+TEST_F(MidiLearn, TimerRunsOnlyWhileLearningOrWhileBindingsExist)
+{
+    EXPECT_FALSE(manager.isTimerRunning()) << "a fresh instance";
+
+    manager.startLearning();
+    EXPECT_TRUE(manager.isTimerRunning());
+    EXPECT_EQ(manager.getTimerInterval(), 16);
+    manager.finishLearning();
+    manager.timerCallback();
+    EXPECT_FALSE(manager.isTimerRunning()) << "learning cancelled before any binding";
+
+    learnController(manager, 1, 74, wetID);
+    manager.timerCallback();
+    EXPECT_TRUE(manager.isTimerRunning()) << "a bound controller may move at any time";
+
+    ListenerView host(*processor.apvts.getParameter(wetID));
+    manager.handleMidi(controllerBuffer({{1, 74, 0}}));
+    manager.clearAllMappings();
+    manager.timerCallback();
+    EXPECT_FALSE(manager.isTimerRunning());
+    EXPECT_EQ(host.values, std::vector<float>({0.0f})) << "a value set before the bindings went is told";
+
+    loadMappingsXml("<MIDI_MAPPINGS><MAP cc=\"74\" ch=\"17\" param=\"wet\"/></MIDI_MAPPINGS>");
+    EXPECT_FALSE(manager.isTimerRunning()) << "an inert binding needs no timer";
+    loadMappingsXml("<MIDI_MAPPINGS><MAP cc=\"74\" ch=\"1\" param=\"wet\"/></MIDI_MAPPINGS>");
+    EXPECT_TRUE(manager.isTimerRunning()) << "restored bindings";
 }
 
 // The audio thread's share of MIDI learn, capturing while learning and setting bound parameters
