@@ -26,7 +26,8 @@
     travel with the host's saved state, and they survive preset changes because presets only set
     parameter values.
 
-    Every function except handleMidi() and writeMappingsTo() belongs to the message thread.
+    Every function except handleMidi(), writeMappingsTo() and sendWaitingValues() belongs to the
+    message thread.
 */
 class MidiLearnManager : public juce::Timer
 {
@@ -71,6 +72,12 @@ public:
         parameter's listeners, then moves a capture made while waiting for MIDI on to
         WaitingForControl. Stops the timer once neither learning nor any binding needs it. */
     void timerCallback() override;
+
+    /** Tells the listeners of every parameter a controller has set since they were last told, with
+        the parameter's current value; the timer does this at every tick. Whoever reads or replaces
+        the parameter tree's state calls it first, since the tree's copies of the values only follow
+        the listeners. Safe on any thread but the audio thread. */
+    void sendWaitingValues();
 
     /** Waits for the next controller message; restarts and drops any pending capture. Starts the
         timer, which completes the capture. */
@@ -118,7 +125,6 @@ private:
     void notifyStateChanged();
     bool timerHasWork() const;
     void stopTimerUnlessItHasWork();
-    void sendWaitingValues();
     void completeCapture();
     void captureFirstController(const juce::MidiBuffer& midi) noexcept;
     void applyBoundControllers(const juce::MidiBuffer& midi) noexcept;

@@ -352,6 +352,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::changeProgramName(int, const juce::
 
 void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    // A bounce may save before any tick has told the tree what the controllers set. Outside the lock:
+    // the listeners reach into the host.
+    midiLearnManager.sendWaitingValues();
     // Some hosts save from a thread of their own while the message thread edits the tree.
     const juce::ScopedLock lock(stateLock);
     auto copy = apvts.copyState();
@@ -362,6 +365,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlo
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    // The tree skips a restored value equal to its own copy; a copy left behind by a controller would
+    // keep the controller's value in place of the restored one.
+    midiLearnManager.sendWaitingValues();
     const juce::ScopedLock lock(stateLock);
     if (const auto restored = StateBlob::decode(data, sizeInBytes, apvts.state.getType()); restored.isValid())
     {

@@ -54,7 +54,8 @@ public:
     void changeProgramName(int index, const juce::String& newName) override;
 
     /** Stores the parameter values, "presetIndex" and the MIDI mappings as JUCE's binary XML blob.
-        Safe on any thread: it serialises a copy of the state tree. */
+        Safe on any thread: it serialises a copy of the state tree, after telling the listeners of
+        the values bound controllers have set, so that the copy holds them too. */
     void getStateInformation(juce::MemoryBlock& destData) override;
 
     /** Restores a blob written by getStateInformation(). A blob that is not accepted leaves the

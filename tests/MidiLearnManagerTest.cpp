@@ -383,6 +383,28 @@ TEST_F(MidiLearn, EveryBindingIsWrittenIntoTheStateAtOnce)
               "</MIDI_MAPPINGS>");
 }
 
+// A bounce runs no timer, so the tree's copies of the values may still lag behind the controllers
+// when the host saves or restores the state.
+TEST_F(MidiLearn, StateSavedOrRestoredBeforeTheNextTickHoldsWhatTheControllerOrTheStateSays)
+{
+    learnController(manager, 1, 7, outputID);
+    juce::MemoryBlock atDefault;
+    processor.getStateInformation(atDefault);
+
+    manager.handleMidi(controllerBuffer({{1, 7, 32}}));
+    juce::MemoryBlock afterController;
+    processor.getStateInformation(afterController);
+    TLOndrelUnderwaterEffectAudioProcessor restored;
+    restored.setStateInformation(afterController.getData(), static_cast<int>(afterController.getSize()));
+    EXPECT_NEAR(restored.apvts.getRawParameterValue(outputID)->load(), -24.0f + 48.0f * 32.0f / 127.0f,
+                0.01f);
+
+    manager.handleMidi(controllerBuffer({{1, 7, 100}}));
+    processor.setStateInformation(atDefault.getData(), static_cast<int>(atDefault.getSize()));
+    EXPECT_FLOAT_EQ(processor.apvts.getParameter(outputID)->getValue(), 0.5f) << "the state's 0 dB";
+    EXPECT_FLOAT_EQ(valueOf(outputID), 0.0f);
+}
+
 TEST_F(MidiLearn, TimerRunsOnlyWhileLearningOrWhileBindingsExist)
 {
     EXPECT_FALSE(manager.isTimerRunning()) << "a fresh instance";
