@@ -39,13 +39,12 @@ bool isBindable(const MidiLearnManager::Mapping& mapping)
 
 MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree,
                                    juce::CriticalSection& lockForState)
-    : apvts(parameterTree), stateLock(lockForState)
+    : apvts(parameterTree), stateLock(lockForState),
+      valueWaiting(static_cast<size_t>(parameterTree.processor.getParameters().size()))
 {
     for (auto& row : atomicTable)
         for (auto& entry : row)
             entry.store(nullptr, std::memory_order_relaxed);
-
-    startTimer(timerIntervalMs);
 }
 
 MidiLearnManager::~MidiLearnManager()
@@ -55,23 +54,52 @@ MidiLearnManager::~MidiLearnManager()
 
 void MidiLearnManager::timerCallback()
 {
-    drainFifo();
+    // Looked at before the values are sent: if nothing kept the timer busy then, no handler can set
+    // a parameter any more, and what the earlier ones set is sent below, before the timer stops.
+    const auto hadWork = timerHasWork();
+    sendWaitingValues();
     completeCapture();
+    if (!hadWork)
+        stopTimerUnlessItHasWork();
 }
 
-void MidiLearnManager::drainFifo()
+// The audio thread cannot start a timer or post a message without taking a lock, so it cannot wake
+// the message thread when a controller moves. The timer therefore runs whenever work may come: while
+// waiting for a controller to learn, and while bindings exist, since a bound controller may move at
+// any time. An instance without bindings, the usual case, runs no timer at all.
+bool MidiLearnManager::timerHasWork() const
 {
-    const auto ready = fifo.read(fifo.getNumReady());
-    ready.forEach(
-        [this](int index)
-        {
-            const auto& change = fifoEntries[static_cast<size_t>(index)];
-            if (change.parameter == nullptr)
-                return;
-            // No gesture: a controller has no notion of grabbing and releasing a control.
-            change.parameter->setValue(change.value);
-            change.parameter->sendValueChangedMessageToListeners(change.value);
-        });
+    if (learnState == WaitingForMidi || hasBindings.load(std::memory_order_acquire))
+        return true;
+
+    // Pairs with the fence in applyBoundControllers(): either this sees a handler that may still
+    // have found a binding in the table, or that handler finds the table as empty as it is now.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return handlersApplying.load(std::memory_order_acquire) > 0;
+}
+
+void MidiLearnManager::stopTimerUnlessItHasWork()
+{
+    // Under the lock the table is rebuilt with, so that bindings loaded meanwhile on another thread
+    // start the timer after this stop, not before it.
+    const juce::ScopedLock lock(stateLock);
+    if (!timerHasWork())
+        stopTimer();
+}
+
+void MidiLearnManager::sendWaitingValues()
+{
+    const auto& parameters = apvts.processor.getParameters();
+    for (auto i = 0; i < parameters.size(); ++i)
+    {
+        if (!valueWaiting[static_cast<size_t>(i)].exchange(false, std::memory_order_acquire))
+            continue;
+
+        // The current value rather than the controller's: if the host or the window has set one
+        // since, it stands. No gesture: a controller has no notion of grabbing and releasing a control.
+        auto* parameter = parameters.getUnchecked(i);
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
+    }
 }
 
 void MidiLearnManager::completeCapture()
@@ -92,6 +120,7 @@ void MidiLearnManager::startLearning()
     learnedCC = -1;
     learnedChannel = -1;
     setLearnState(WaitingForMidi);
+    startTimer(timerIntervalMs);
     notifyStateChanged();
 }
 
@@ -140,11 +169,19 @@ void MidiLearnManager::rebuildAtomicTable()
         for (auto& entry : row)
             entry.store(nullptr, std::memory_order_release);
 
+    auto bindsAnything = false;
     for (const auto& mapping : mappings)
         if (isBindable(mapping))
             if (auto* parameter = apvts.getParameter(mapping.param))
+            {
                 atomicTable[static_cast<size_t>(mapping.ch - 1)][static_cast<size_t>(mapping.cc)].store(
                     parameter, std::memory_order_release);
+                bindsAnything = true;
+            }
+
+    hasBindings.store(bindsAnything, std::memory_order_release);
+    if (bindsAnything)
+        startTimer(timerIntervalMs);
 }
 
 void MidiLearnManager::saveToState()
@@ -185,7 +222,7 @@ void MidiLearnManager::handleMidi(const juce::MidiBuffer& midi) noexcept
     if (audioLearnState.load(std::memory_order_acquire) == WaitingForMidi)
         captureFirstController(midi);
     else
-        queueBoundControllers(midi);
+        applyBoundControllers(midi);
 }
 
 void MidiLearnManager::captureFirstController(const juce::MidiBuffer& midi) noexcept
@@ -205,8 +242,13 @@ void MidiLearnManager::captureFirstController(const juce::MidiBuffer& midi) noex
     }
 }
 
-void MidiLearnManager::queueBoundControllers(const juce::MidiBuffer& midi) noexcept
+void MidiLearnManager::applyBoundControllers(const juce::MidiBuffer& midi) noexcept
 {
+    handlersApplying.fetch_add(1, std::memory_order_relaxed);
+    // Pairs with the fence in timerHasWork(), which must not stop the timer while a value set here
+    // may still be waiting.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+
     for (const auto event : midi)
     {
         ControllerChange change;
@@ -216,14 +258,19 @@ void MidiLearnManager::queueBoundControllers(const juce::MidiBuffer& midi) noexc
         auto* parameter =
             atomicTable[static_cast<size_t>(change.channelIndex)][static_cast<size_t>(change.controller)]
                 .load(std::memory_order_acquire);
-        if (parameter == nullptr)
-            continue;
-
-        // A full FIFO drops the change: the timer will catch up with the next ones.
-        const auto slot = fifo.write(1);
-        if (slot.blockSize1 == 1)
-            fifoEntries[static_cast<size_t>(slot.startIndex1)] = {parameter, change.value / 127.0f};
+        if (parameter != nullptr)
+            applyControllerValue(*parameter, change.value);
     }
+
+    handlersApplying.fetch_sub(1, std::memory_order_release);
+}
+
+void MidiLearnManager::applyControllerValue(juce::AudioProcessorParameter& parameter, int value) noexcept
+{
+    // JUCE's parameter types store the value in an atomic and call no listener here: those take
+    // locks and reach the host, so they hear of it from the timer.
+    parameter.setValue(static_cast<float>(value) / 127.0f);
+    valueWaiting[static_cast<size_t>(parameter.getParameterIndex())].store(true, std::memory_order_release);
 }
 
 void MidiLearnManager::setLearnState(LearnState newState)

@@ -73,6 +73,14 @@ std::unique_ptr<juce::AudioParameterChoice> makeChoice(const juce::String& id, c
 {
     return std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{id, 1}, name, items, defaultIndex);
 }
+
+template <typename ParameterType>
+const ParameterType* findParameter(juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    const auto* parameter = dynamic_cast<const ParameterType*>(tree.getParameter(id));
+    jassert(parameter != nullptr);
+    return parameter;
+}
 } // namespace
 
 TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
@@ -120,18 +128,27 @@ const juce::String TLOndrelUnderwaterEffectAudioProcessor::getName() const
     return "Ondrel Zivirovudo Effects";
 }
 
-TLOndrelUnderwaterEffectAudioProcessor::RawValues::RawValues(juce::AudioProcessorValueTreeState& tree)
-    : on(tree.getRawParameterValue(onID)), input(tree.getRawParameterValue(inputID)),
-      mix(tree.getRawParameterValue(mixID)), output(tree.getRawParameterValue(outputID)),
-      wavesMode(tree.getRawParameterValue(wavesModeID)), wavesRate(tree.getRawParameterValue(wavesRateID)),
-      wavesDepth(tree.getRawParameterValue(wavesDepthID)),
-      wavesFeedback(tree.getRawParameterValue(wavesFeedbackID)),
-      wavesSpread(tree.getRawParameterValue(wavesSpreadID)), depth(tree.getRawParameterValue(depthID)),
-      resonance(tree.getRawParameterValue(resonanceID)), slope(tree.getRawParameterValue(slopeID)),
-      lfoShape(tree.getRawParameterValue(lfoShapeID)), lfoRate(tree.getRawParameterValue(lfoRateID)),
-      lfoDepth(tree.getRawParameterValue(lfoDepthID)), spaceMode(tree.getRawParameterValue(spaceModeID)),
-      preDelay(tree.getRawParameterValue(preDelayID)), damp(tree.getRawParameterValue(dampID)),
-      tone(tree.getRawParameterValue(toneID)), wet(tree.getRawParameterValue(wetID))
+TLOndrelUnderwaterEffectAudioProcessor::Parameters::Parameters(juce::AudioProcessorValueTreeState& tree)
+    : on(findParameter<juce::AudioParameterBool>(tree, onID)),
+      input(findParameter<juce::AudioParameterFloat>(tree, inputID)),
+      mix(findParameter<juce::AudioParameterFloat>(tree, mixID)),
+      output(findParameter<juce::AudioParameterFloat>(tree, outputID)),
+      wavesRate(findParameter<juce::AudioParameterFloat>(tree, wavesRateID)),
+      wavesDepth(findParameter<juce::AudioParameterFloat>(tree, wavesDepthID)),
+      wavesFeedback(findParameter<juce::AudioParameterFloat>(tree, wavesFeedbackID)),
+      wavesSpread(findParameter<juce::AudioParameterFloat>(tree, wavesSpreadID)),
+      depth(findParameter<juce::AudioParameterFloat>(tree, depthID)),
+      resonance(findParameter<juce::AudioParameterFloat>(tree, resonanceID)),
+      lfoRate(findParameter<juce::AudioParameterFloat>(tree, lfoRateID)),
+      lfoDepth(findParameter<juce::AudioParameterFloat>(tree, lfoDepthID)),
+      preDelay(findParameter<juce::AudioParameterFloat>(tree, preDelayID)),
+      damp(findParameter<juce::AudioParameterFloat>(tree, dampID)),
+      tone(findParameter<juce::AudioParameterFloat>(tree, toneID)),
+      wet(findParameter<juce::AudioParameterFloat>(tree, wetID)),
+      wavesMode(findParameter<juce::AudioParameterChoice>(tree, wavesModeID)),
+      slope(findParameter<juce::AudioParameterChoice>(tree, slopeID)),
+      lfoShape(findParameter<juce::AudioParameterChoice>(tree, lfoShapeID)),
+      spaceMode(findParameter<juce::AudioParameterChoice>(tree, spaceModeID))
 {
 }
 
@@ -140,27 +157,28 @@ void TLOndrelUnderwaterEffectAudioProcessor::updateParameters() noexcept
     // A host or a faulty automation lane may set a parameter to NaN; such a value keeps the setting
     // it would replace rather than reach the engine.
     auto& s = engine.settings;
-    s.wavesMode = loadIndex(raw.wavesMode, s.wavesMode);
-    s.wavesRate = loadFinite(raw.wavesRate, s.wavesRate);
-    s.wavesDepth = loadFinite(raw.wavesDepth, s.wavesDepth);
-    s.wavesFeedback = loadFinite(raw.wavesFeedback, s.wavesFeedback);
-    s.wavesSpread = loadFinite(raw.wavesSpread, s.wavesSpread);
-    if (const auto depth = load(raw.depth); std::isfinite(depth))
+    s.wavesMode = indexOr(*params.wavesMode, s.wavesMode);
+    s.wavesRate = finiteOr(params.wavesRate->get(), s.wavesRate);
+    s.wavesDepth = finiteOr(params.wavesDepth->get(), s.wavesDepth);
+    s.wavesFeedback = finiteOr(params.wavesFeedback->get(), s.wavesFeedback);
+    s.wavesSpread = finiteOr(params.wavesSpread->get(), s.wavesSpread);
+    if (const auto depth = params.depth->get(); std::isfinite(depth))
         s.cutoffHz = 14000.0f * std::pow(0.0014285714f, depth * 0.01f);
-    s.resonance = loadFinite(raw.resonance, s.resonance);
-    s.slope = loadIndex(raw.slope, s.slope);
-    s.lfoShape = loadIndex(raw.lfoShape, s.lfoShape);
-    s.lfoRate = loadFinite(raw.lfoRate, s.lfoRate);
-    s.lfoDepth = loadFinite(raw.lfoDepth, s.lfoDepth);
-    s.spaceMode = loadIndex(raw.spaceMode, s.spaceMode);
-    s.preDelay = loadFinite(raw.preDelay, s.preDelay);
-    s.damp = loadFinite(raw.damp, s.damp);
-    s.tone = loadFinite(raw.tone, s.tone);
-    s.wet = loadFinite(raw.wet, s.wet);
-    frame.inputDb = loadFinite(raw.input, frame.inputDb);
-    frame.outputDb = loadFinite(raw.output, frame.outputDb);
-    frame.mixPercent = loadFinite(raw.mix, frame.mixPercent);
-    frame.on = loadFinite(raw.on, frame.on);
+    s.resonance = finiteOr(params.resonance->get(), s.resonance);
+    s.slope = indexOr(*params.slope, s.slope);
+    s.lfoShape = indexOr(*params.lfoShape, s.lfoShape);
+    s.lfoRate = finiteOr(params.lfoRate->get(), s.lfoRate);
+    s.lfoDepth = finiteOr(params.lfoDepth->get(), s.lfoDepth);
+    s.spaceMode = indexOr(*params.spaceMode, s.spaceMode);
+    s.preDelay = finiteOr(params.preDelay->get(), s.preDelay);
+    s.damp = finiteOr(params.damp->get(), s.damp);
+    s.tone = finiteOr(params.tone->get(), s.tone);
+    s.wet = finiteOr(params.wet->get(), s.wet);
+    frame.inputDb = finiteOr(params.input->get(), frame.inputDb);
+    frame.outputDb = finiteOr(params.output->get(), frame.outputDb);
+    frame.mixPercent = finiteOr(params.mix->get(), frame.mixPercent);
+    // JUCE's switch keeps a NaN it is given and reads it as off; its raw value tells.
+    frame.on = finiteOr(static_cast<const juce::AudioProcessorParameter&>(*params.on).getValue(), frame.on);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::parameterChanged(const juce::String&, float)
@@ -199,6 +217,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
                                                           juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // First, so that the parameters bound controllers set are read for this very block.
     midiLearnManager.handleMidi(midi);
 
     const auto numSamples = buffer.getNumSamples();
@@ -356,6 +375,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::changeProgramName(int, const juce::
 
 void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    // A bounce may save before any tick has told the tree what the controllers set. Outside the lock:
+    // the listeners reach into the host.
+    midiLearnManager.sendWaitingValues();
     // Some hosts save from a thread of their own while the message thread edits the tree.
     const juce::ScopedLock lock(stateLock);
     auto copy = apvts.copyState();
@@ -366,6 +388,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlo
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    // The tree skips a restored value equal to its own copy; a copy left behind by a controller would
+    // keep the controller's value in place of the restored one.
+    midiLearnManager.sendWaitingValues();
     const juce::ScopedLock lock(stateLock);
     if (const auto restored = StateBlob::decode(data, sizeInBytes, apvts.state.getType()); restored.isValid())
     {

@@ -57,7 +57,8 @@ public:
     void changeProgramName(int index, const juce::String& newName) override;
 
     /** Stores the parameter values, "presetIndex" and the MIDI mappings as JUCE's binary XML blob.
-        Safe on any thread: it serialises a copy of the state tree. */
+        Safe on any thread: it serialises a copy of the state tree, after telling the listeners of
+        the values bound controllers have set, so that the copy holds them too. */
     void getStateInformation(juce::MemoryBlock& destData) override;
 
     /** Restores a blob written by getStateInformation(). A blob that is not accepted leaves the
@@ -97,14 +98,18 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    /** The parameters' raw values, looked up once so that the audio thread needs no string look-ups. */
-    struct RawValues
+    /** The parameter objects, looked up once so that the audio thread needs no string look-ups. The
+        engine reads their own values rather than the tree's copies, which follow only once the
+        parameters' listeners are told: so a parameter set on the audio thread without telling them,
+        as a bound MIDI controller is, sounds at once. */
+    struct Parameters
     {
-        explicit RawValues(juce::AudioProcessorValueTreeState& tree);
+        explicit Parameters(juce::AudioProcessorValueTreeState& tree);
 
-        const std::atomic<float>*on, *input, *mix, *output, *wavesMode, *wavesRate, *wavesDepth,
-            *wavesFeedback, *wavesSpread, *depth, *resonance, *slope, *lfoShape, *lfoRate, *lfoDepth,
-            *spaceMode, *preDelay, *damp, *tone, *wet;
+        const juce::AudioParameterBool* on;
+        const juce::AudioParameterFloat *input, *mix, *output, *wavesRate, *wavesDepth, *wavesFeedback,
+            *wavesSpread, *depth, *resonance, *lfoRate, *lfoDepth, *preDelay, *damp, *tone, *wet;
+        const juce::AudioParameterChoice *wavesMode, *slope, *lfoShape, *spaceMode;
     };
 
     /** The settings of the block frame around the engine, guarded like the engine's own. */
@@ -113,28 +118,24 @@ private:
         RelaxedAtomic<float> inputDb{0.0f}, outputDb{0.0f}, mixPercent{100.0f}, on{1.0f};
     };
 
-    static float load(const std::atomic<float>* value) noexcept
+    /** The value, or `previous` when it is not finite. */
+    static float finiteOr(float value, float previous) noexcept
     {
-        return value->load(std::memory_order_relaxed);
+        return std::isfinite(value) ? value : previous;
     }
-    /** The value, or `previous` when the value is not finite. */
-    static float loadFinite(const std::atomic<float>* value, float previous) noexcept
+    /** A choice's index, or `previous` when it lies outside the choice's items (where a NaN set by a
+        host lands). */
+    static int indexOr(const juce::AudioParameterChoice& choice, int previous) noexcept
     {
-        const auto v = load(value);
-        return std::isfinite(v) ? v : previous;
-    }
-    /** A choice's index, or `previous` when the value is not finite. */
-    static int loadIndex(const std::atomic<float>* value, int previous) noexcept
-    {
-        const auto v = load(value);
-        return std::isfinite(v) ? static_cast<int>(v) : previous;
+        const auto index = choice.getIndex();
+        return juce::isPositiveAndBelow(index, choice.choices.size()) ? index : previous;
     }
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
     void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float outGain);
     void publishOutputLevel(const juce::AudioBuffer<float>& buffer);
 
-    const RawValues raw{apvts};
+    const Parameters params{apvts};
     OndrelUnderwaterEffect engine;
     FrameSettings frame;
 

@@ -87,12 +87,13 @@ std::vector<float> render(const juce::MemoryBlock& state, DeepestBy deepestBy)
     ProcessorDriver driver(fresh, kSampleRate, kBlockSize);
     auto* depth = fresh.apvts.getParameter(depthID);
 
+    // Both from the first block on: the host's value before it, the controller's carried by it.
     if (deepestBy == DeepestBy::controller)
         driver.midi = controllerBuffer({{1, 74, 127}});
-    driver.processNoise(0.25f);
-    driver.midi.clear();
     if (deepestBy == DeepestBy::host)
         depth->setValueNotifyingHost(1.0f);
+    driver.processNoise(0.25f);
+    driver.midi.clear();
     EXPECT_TRUE(
         pumpMessagesUntil([&] { return deepestBy == DeepestBy::nothing || depth->getValue() == 1.0f; }));
 

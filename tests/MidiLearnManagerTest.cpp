@@ -6,12 +6,59 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
 {
 using Mapping = MidiLearnManager::Mapping;
 using Mappings = std::vector<Mapping>;
+
+/** Records the values a parameter's listeners (the host's wrapper, say) are told, for its lifetime. */
+class ListenerView : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ListenerView(juce::AudioProcessorParameter& parameterToWatch) : parameter(parameterToWatch)
+    {
+        parameter.addListener(this);
+    }
+    ~ListenerView() override { parameter.removeListener(this); }
+
+    std::vector<float> values;
+
+private:
+    void parameterValueChanged(int, float newValue) override { values.push_back(newValue); }
+    void parameterGestureChanged(int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+};
+
+/** The level, in dBFS, of eight blocks of noise through a processor restored from `state`; the first
+    block carries `midi`, and the output gain is set first when `outputNormalised` is given. */
+double renderLevel(const juce::MemoryBlock& state, const juce::MidiBuffer& midi,
+                   std::optional<float> outputNormalised = {})
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    if (outputNormalised)
+        processor.apvts.getParameter(outputID)->setValueNotifyingHost(*outputNormalised);
+    ProcessorDriver host(processor, 48000.0, 512);
+    host.midi = midi;
+
+    double sumOfSquares = 0.0;
+    int numSamples = 0;
+    for (int b = 0; b < 8; ++b)
+    {
+        const auto& out = host.processNoise(0.5f);
+        host.midi.clear();
+        for (int ch = 0; ch < out.getNumChannels(); ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                sumOfSquares += static_cast<double>(out.getSample(ch, i)) * out.getSample(ch, i);
+        numSamples += out.getNumChannels() * out.getNumSamples();
+    }
+    return juce::Decibels::gainToDecibels(std::sqrt(sumOfSquares / numSamples));
+}
 
 class MidiLearn : public ::testing::Test
 {
@@ -54,46 +101,64 @@ protected:
 };
 } // namespace
 
-TEST_F(MidiLearn, StartsIdleWithoutMappingsAndItsTimerRunsEvery16Milliseconds)
+TEST_F(MidiLearn, StartsIdleWithoutMappings)
 {
     EXPECT_EQ(manager.getLearnState(), MidiLearnManager::Idle);
     EXPECT_TRUE(manager.getMappings().empty());
     EXPECT_EQ(manager.getLearnedCC(), -1);
     EXPECT_EQ(manager.getLearnedChannel(), -1);
-    EXPECT_TRUE(manager.isTimerRunning());
-    EXPECT_EQ(manager.getTimerInterval(), 16);
 }
 
 TEST_F(MidiLearn, ControllerValueMapsOntoTheNormalisedRange)
 {
-    // Records what the host is told, before the parameter snaps the value to its interval.
-    struct HostView : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged(int, float newValue) override { values.push_back(newValue); }
-        void parameterGestureChanged(int, bool) override {}
-        std::vector<float> values;
-    } host;
     auto& mix = *processor.apvts.getParameter(mixID);
-    mix.addListener(&host);
+    ListenerView host(mix);
     learnController(manager, 1, 74, mixID);
 
-    receive(controllerBuffer({{1, 74, 127}, {1, 74, 0}, {1, 74, 64}}));
-
-    mix.removeListener(&host);
-    EXPECT_EQ(host.values, std::vector<float>({1.0f, 0.0f, 64.0f / 127.0f}));
+    const std::pair<int, float> cases[] = {{127, 1.0f}, {0, 0.0f}, {64, 64.0f / 127.0f}};
+    for (const auto& [controllerValue, expected] : cases)
+    {
+        receive(controllerBuffer({{1, 74, controllerValue}}));
+        EXPECT_NEAR(mix.getValue(), expected, 1.0e-4f) << controllerValue;
+        ASSERT_FALSE(host.values.empty());
+        EXPECT_EQ(host.values.back(), mix.getValue()) << "the host is told the value the parameter holds";
+    }
     EXPECT_NEAR(valueOf(mixID), 50.39f, 0.005f);
 }
 
-TEST_F(MidiLearn, ControllerReachesItsParameterAndTheEngineAtTheNextTimerTick)
+TEST_F(MidiLearn, ControllerReachesTheEngineInItsOwnBlockAndTheListenersAtTheNextTick)
 {
     learnController(manager, 5, 20, depthID);
+    ListenerView host(*processor.apvts.getParameter(depthID));
+    processor.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> audio(2, 64);
+    audio.clear();
+    auto midi = controllerBuffer({{5, 20, 0}});
 
-    manager.handleMidi(controllerBuffer({{5, 20, 0}}));
-    EXPECT_FLOAT_EQ(valueOf(depthID), 80.0f) << "applied only by the timer, on the message thread";
+    processor.processBlock(audio, midi);
+    EXPECT_FLOAT_EQ(processor.getEngineSettings().cutoffHz, 14000.0f) << "no tick needed for the sound";
+    EXPECT_TRUE(host.values.empty()) << "listeners take locks: never called on the audio thread";
 
     manager.timerCallback();
+    EXPECT_EQ(host.values, std::vector<float>({0.0f}));
     EXPECT_FLOAT_EQ(valueOf(depthID), 0.0f);
-    EXPECT_FLOAT_EQ(processor.getEngineSettings().cutoffHz, 14000.0f);
+
+    manager.timerCallback();
+    EXPECT_EQ(host.values.size(), 1u) << "told once";
+}
+
+TEST_F(MidiLearn, HostOrWindowValueSetAfterTheControllerStands)
+{
+    learnController(manager, 1, 7, wetID);
+    auto& wet = *processor.apvts.getParameter(wetID);
+
+    manager.handleMidi(controllerBuffer({{1, 7, 0}}));
+    wet.setValueNotifyingHost(0.75f); // host automation, or a slider's attachment
+    manager.timerCallback();
+
+    EXPECT_FLOAT_EQ(wet.getValue(), 0.75f);
+    EXPECT_FLOAT_EQ(valueOf(wetID), 75.0f);
+    EXPECT_FLOAT_EQ(processor.getEngineSettings().wet, 75.0f);
 }
 
 TEST_F(MidiLearn, ProcessBlockHandsItsMidiToTheManagerAndLeavesTheBufferAlone)
@@ -210,23 +275,25 @@ TEST_F(MidiLearn, ControllerOnAnotherChannelDoesNotDriveTheBinding)
     EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
 }
 
-TEST_F(MidiLearn, FullFifoDropsFurtherChangesSilently)
+TEST_F(MidiLearn, ABurstOfAnySizeLeavesEveryControllerAtItsLastValue)
 {
     learnController(manager, 1, 1, mixID);
     learnController(manager, 1, 2, wetID);
+    ListenerView wetHost(*processor.apvts.getParameter(wetID));
 
     juce::MidiBuffer midi;
-    for (int i = 0; i < 511; ++i)
+    for (int i = 0; i < 2000; ++i)
         midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, i % 2 == 0 ? 127 : 0), i);
-    midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 0), 511); // no room left
-    midi.addEvent(juce::MidiMessage::controllerEvent(1, 2, 0), 512); // nor for another parameter
-    receive(midi);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 2, 0), 2000);
+    manager.handleMidi(midi);
 
-    EXPECT_FLOAT_EQ(valueOf(mixID), 100.0f) << "the 511th change, the last one queued";
-    EXPECT_FLOAT_EQ(valueOf(wetID), 35.0f);
+    EXPECT_EQ(processor.apvts.getParameter(mixID)->getValue(), 0.0f);
+    EXPECT_EQ(processor.apvts.getParameter(wetID)->getValue(), 0.0f);
 
-    receive(controllerBuffer({{1, 2, 0}}));
-    EXPECT_FLOAT_EQ(valueOf(wetID), 0.0f) << "the drained queue takes changes again";
+    manager.timerCallback();
+    EXPECT_FLOAT_EQ(valueOf(mixID), 0.0f);
+    EXPECT_FLOAT_EQ(valueOf(wetID), 0.0f);
+    EXPECT_EQ(wetHost.values, std::vector<float>({0.0f}));
 }
 
 TEST_F(MidiLearn, IncompleteOrMalformedControllerMessagesAreIgnored)
@@ -316,8 +383,58 @@ TEST_F(MidiLearn, EveryBindingIsWrittenIntoTheStateAtOnce)
               "</MIDI_MAPPINGS>");
 }
 
-// The audio thread's share of MIDI learn, capturing while learning and queueing bound values
-// otherwise, allocates nothing, even when a burst overflows the queue.
+// A bounce runs no timer, so the tree's copies of the values may still lag behind the controllers
+// when the host saves or restores the state.
+TEST_F(MidiLearn, StateSavedOrRestoredBeforeTheNextTickHoldsWhatTheControllerOrTheStateSays)
+{
+    learnController(manager, 1, 7, outputID);
+    juce::MemoryBlock atDefault;
+    processor.getStateInformation(atDefault);
+
+    manager.handleMidi(controllerBuffer({{1, 7, 32}}));
+    juce::MemoryBlock afterController;
+    processor.getStateInformation(afterController);
+    TLOndrelUnderwaterEffectAudioProcessor restored;
+    restored.setStateInformation(afterController.getData(), static_cast<int>(afterController.getSize()));
+    EXPECT_NEAR(restored.apvts.getRawParameterValue(outputID)->load(), -24.0f + 48.0f * 32.0f / 127.0f,
+                0.01f);
+
+    manager.handleMidi(controllerBuffer({{1, 7, 100}}));
+    processor.setStateInformation(atDefault.getData(), static_cast<int>(atDefault.getSize()));
+    EXPECT_FLOAT_EQ(processor.apvts.getParameter(outputID)->getValue(), 0.5f) << "the state's 0 dB";
+    EXPECT_FLOAT_EQ(valueOf(outputID), 0.0f);
+}
+
+TEST_F(MidiLearn, TimerRunsOnlyWhileLearningOrWhileBindingsExist)
+{
+    EXPECT_FALSE(manager.isTimerRunning()) << "a fresh instance";
+
+    manager.startLearning();
+    EXPECT_TRUE(manager.isTimerRunning());
+    EXPECT_EQ(manager.getTimerInterval(), 16);
+    manager.finishLearning();
+    manager.timerCallback();
+    EXPECT_FALSE(manager.isTimerRunning()) << "learning cancelled before any binding";
+
+    learnController(manager, 1, 74, wetID);
+    manager.timerCallback();
+    EXPECT_TRUE(manager.isTimerRunning()) << "a bound controller may move at any time";
+
+    ListenerView host(*processor.apvts.getParameter(wetID));
+    manager.handleMidi(controllerBuffer({{1, 74, 0}}));
+    manager.clearAllMappings();
+    manager.timerCallback();
+    EXPECT_FALSE(manager.isTimerRunning());
+    EXPECT_EQ(host.values, std::vector<float>({0.0f})) << "a value set before the bindings went is told";
+
+    loadMappingsXml("<MIDI_MAPPINGS><MAP cc=\"74\" ch=\"17\" param=\"wet\"/></MIDI_MAPPINGS>");
+    EXPECT_FALSE(manager.isTimerRunning()) << "an inert binding needs no timer";
+    loadMappingsXml("<MIDI_MAPPINGS><MAP cc=\"74\" ch=\"1\" param=\"wet\"/></MIDI_MAPPINGS>");
+    EXPECT_TRUE(manager.isTimerRunning()) << "restored bindings";
+}
+
+// The audio thread's share of MIDI learn, capturing while learning and setting bound parameters
+// otherwise, allocates nothing, even for bursts of hundreds of controllers.
 TEST(MidiLearnRealtimeSafety, BlocksCarryingControllersNeverAllocate)
 {
     TLOndrelUnderwaterEffectAudioProcessor processor;
@@ -354,5 +471,21 @@ TEST(MidiLearnRealtimeSafety, BlocksCarryingControllersNeverAllocate)
 
     manager.timerCallback();
     EXPECT_NEAR(processor.apvts.getParameter(wetID)->getValue(), 299 % 128 / 127.0f, 1.0e-4f)
-        << "the last value queued";
+        << "the last value sent";
+}
+
+// A bounce runs blocks faster than real time, with no message loop and so no timer tick: a bound
+// controller must sound from the block that carries it all the same, as it does in playback.
+TEST(MidiLearnBounce, ControllerSoundsFromItsBlockWithoutAMessageLoop)
+{
+    juce::MemoryBlock state;
+    {
+        TLOndrelUnderwaterEffectAudioProcessor learned;
+        learnController(learned.getMidiLearnManager(), 1, 7, outputID);
+        learned.getStateInformation(state);
+    }
+
+    const auto byController = renderLevel(state, controllerBuffer({{1, 7, 32}}));
+    const auto byHost = renderLevel(state, {}, 32.0f / 127.0f);
+    EXPECT_NEAR(byController, byHost, 0.5);
 }

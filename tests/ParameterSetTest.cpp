@@ -163,8 +163,9 @@ TEST_F(ProcessorParameters, SwitchAcceptsWordsAndNumbers)
 
 TEST_F(ProcessorParameters, AnyChangeRereadsAllEngineSettings)
 {
-    // Changing "wet" alone must refresh every field, including the depth mapping.
-    processor.apvts.getRawParameterValue(depthID)->store(0.0f);
+    // Changing "wet" alone must refresh every field, including the depth mapping: depth changes
+    // first without telling its listeners.
+    parameter(depthID).setValue(0.0f);
     parameter(wetID).setValueNotifyingHost(parameter(wetID).convertTo0to1(70.0f));
 
     const auto& settings = processor.getEngineSettings();

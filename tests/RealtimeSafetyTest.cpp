@@ -201,6 +201,58 @@ TEST(RealtimeSafety, ParameterUpdatesFromTwoThreadsEndAtTheFinalValues)
     EXPECT_EQ(settings.preDelay, 100.0f);
 }
 
+// Bound controllers set their parameters on the audio thread while the message thread ticks the
+// timer and binds and clears them. Once the timer has stopped, every listener must have been told
+// each parameter's final value: nothing may be left waiting with no tick to come. Also run under
+// ThreadSanitizer (make tsan), which must find no data race.
+TEST(RealtimeSafety, ParameterUpdatesFromBoundControllersWhileBindingsComeAndGo)
+{
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    auto& manager = processor.getMidiLearnManager();
+    ProcessorDriver host(processor, kRate, 256);
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+
+    std::thread audio(
+        [&]
+        {
+            for (int b = 0; running.load(); ++b)
+            {
+                host.midi = controllerBuffer({{1, 74, b % 128}, {1, 7, (b * 3) % 128}});
+                host.processNoise(0.5f);
+                ++blocks;
+            }
+        });
+
+    const auto bindings = juce::ValueTree::fromXml(
+        "<MIDI_MAPPINGS><MAP cc=\"74\" ch=\"1\" param=\"depth\"/><MAP cc=\"7\" ch=\"1\" param=\"output\"/>"
+        "</MIDI_MAPPINGS>");
+    auto& state = processor.apvts.state;
+    for (int i = 0; i < 300 || blocks.load() < 1000; ++i)
+    {
+        state.removeChild(state.getChildWithName(bindings.getType()), nullptr);
+        state.appendChild(bindings.createCopy(), nullptr);
+        manager.loadFromState();
+        for (int tick = 0; tick < 3; ++tick)
+            manager.timerCallback();
+        manager.clearAllMappings();
+        manager.timerCallback();
+    }
+    running = false;
+    audio.join();
+
+    for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
+        manager.timerCallback();
+    EXPECT_FALSE(manager.isTimerRunning());
+    for (const auto* id : {&depthID, &outputID})
+    {
+        const auto* parameter = processor.apvts.getParameter(*id);
+        EXPECT_EQ(processor.apvts.getRawParameterValue(*id)->load(),
+                  parameter->convertFrom0to1(parameter->getValue()))
+            << *id;
+    }
+}
+
 // Some hosts save the state on a thread of their own while the message thread loads presets and
 // binds controllers. Every blob must be whole; also run under ThreadSanitizer (make tsan), which
 // must find no data race.

@@ -42,7 +42,7 @@ public:
         auto& manager = processor.getMidiLearnManager();
         manager.finishLearning();
         manager.clearAllMappings();
-        manager.timerCallback(); // drops what is left in the FIFO into parameters reset below
+        manager.timerCallback(); // tells the listeners of values left waiting, before the reset below
         processor.setStateInformation(freshState.getData(), static_cast<int>(freshState.getSize()));
         return processor;
     }

@@ -3,8 +3,8 @@
 //
 // The input is a program: each operation is one byte, some followed by arguments. Beyond surviving,
 // the handler must never allocate, every parameter must stay in range, the binding rules must hold
-// (one controller per parameter, one parameter per controller) and a bound controller must drive
-// its parameter at the next timer tick.
+// (one controller per parameter, one parameter per controller) and a bound controller must set its
+// parameter in its own block, the tree's copy following at the next timer tick.
 
 #include "FuzzChecks.h"
 #include "ParameterIDs.h"
@@ -159,7 +159,8 @@ private:
         require(manager.getLearnState() == learnState, "a state round trip leaves learning alone");
     }
 
-    /** Sends a controller of an existing binding and checks its parameter after the next tick. */
+    /** Sends a controller of an existing binding: its parameter holds the value at once, and the
+        tree's copy follows at the next tick. */
     void driveMapping(int selector, int value)
     {
         const auto& mappings = manager.getMappings();
@@ -170,18 +171,19 @@ private:
         if (parameter == nullptr)
             return;
 
-        manager.timerCallback(); // empties the FIFO so that this change has room
         juce::MidiBuffer midi;
         midi.addEvent(juce::MidiMessage::controllerEvent(mapping.ch, mapping.cc, value), 0);
         handle(midi);
-        manager.timerCallback();
-
         const auto& range = parameter->getNormalisableRange();
         const auto expected =
             range.snapToLegalValue(range.convertFrom0to1(static_cast<float>(value) / 127.0f));
+        const auto tolerance = 1.0e-5f * (range.end - range.start);
+        require(std::abs(parameter->convertFrom0to1(parameter->getValue()) - expected) <= tolerance,
+                "a bound controller sets its parameter in its own block");
+
+        manager.timerCallback();
         const auto actual = processor.apvts.getRawParameterValue(mapping.param)->load();
-        require(std::abs(actual - expected) <= 1.0e-5f * (range.end - range.start),
-                "a bound controller drives its parameter at the next tick");
+        require(std::abs(actual - expected) <= tolerance, "the tree's copy follows at the next tick");
     }
 
     void requireInvariants()

@@ -1,3 +1,5 @@
+#include "MidiLearnTestSupport.h"
+#include "ParameterIDs.h"
 #include "ProcessorDriver.h"
 #include "SystemCallMonitor.h"
 
@@ -36,12 +38,15 @@ TEST(SystemCallMonitor, CountsTheMonitoringThreadsLocksOpensAndWrites)
 }
 
 // The audio thread takes no lock, opens no file and writes nothing: block after block of the whole
-// chain, with parameters changing between blocks and updates arriving on the audio thread.
+// chain, with parameters changing between blocks, updates arriving on the audio thread and bound
+// MIDI controllers setting their parameters.
 TEST(RealtimeSystemCalls, SteadyStateBlocksTakeNoLockAndTouchNoFile)
 {
     for (const int channels : {2, 1})
     {
         TLOndrelUnderwaterEffectAudioProcessor processor;
+        learnController(processor.getMidiLearnManager(), 1, 74, depthID);
+        learnController(processor.getMidiLearnManager(), 2, 7, outputID);
         ProcessorDriver host(processor, 48000.0, 512, channels);
         for (int b = 0; b < 8; ++b)
             host.processNoise(0.5f);
@@ -49,6 +54,7 @@ TEST(RealtimeSystemCalls, SteadyStateBlocksTakeNoLockAndTouchNoFile)
         for (int b = 0; b < 1500; ++b)
         {
             host.changeRandomParameter();
+            host.midi = controllerBuffer({{1, 74, b % 128}, {2, 7, (b * 5) % 128}});
             SystemCallMonitor monitor;
             host.processNoise(0.5f);
             processor.updateParameters();
