@@ -1,15 +1,11 @@
 #include "MidiLearnManager.h"
 
+#include "StateIdentifiers.h"
+
 #include <algorithm>
 
 namespace
 {
-const juce::Identifier kMappingsType{"MIDI_MAPPINGS"};
-const juce::Identifier kMapType{"MAP"};
-const juce::Identifier kCCProperty{"cc"};
-const juce::Identifier kChannelProperty{"ch"};
-const juce::Identifier kParamProperty{"param"};
-
 struct ControllerChange
 {
     int channelIndex; // 0-based
@@ -194,14 +190,14 @@ void MidiLearnManager::writeMappingsTo(juce::ValueTree& state) const
 {
     const juce::ScopedLock lock(stateLock);
     for (auto i = state.getNumChildren(); --i >= 0;)
-        if (state.getChild(i).hasType(kMappingsType))
+        if (state.getChild(i).hasType(StateIds::midiMappings))
             state.removeChild(i, nullptr);
 
-    juce::ValueTree list(kMappingsType);
+    juce::ValueTree list(StateIds::midiMappings);
     for (const auto& mapping : mappings)
-        list.appendChild(juce::ValueTree(kMapType, {{kCCProperty, mapping.cc},
-                                                    {kChannelProperty, mapping.ch},
-                                                    {kParamProperty, mapping.param}}),
+        list.appendChild(juce::ValueTree(StateIds::map, {{StateIds::mapController, mapping.cc},
+                                                         {StateIds::mapChannel, mapping.ch},
+                                                         {StateIds::mapParameter, mapping.param}}),
                          nullptr);
     state.appendChild(list, nullptr);
 }
@@ -210,10 +206,10 @@ void MidiLearnManager::loadFromState()
 {
     const juce::ScopedLock lock(stateLock);
     mappings.clear();
-    for (const auto& child : apvts.state.getChildWithName(kMappingsType))
-        mappings.push_back({static_cast<int>(child.getProperty(kCCProperty, -1)),
-                            static_cast<int>(child.getProperty(kChannelProperty, -1)),
-                            child.getProperty(kParamProperty, juce::String()).toString()});
+    for (const auto& child : apvts.state.getChildWithName(StateIds::midiMappings))
+        mappings.push_back({static_cast<int>(child.getProperty(StateIds::mapController, -1)),
+                            static_cast<int>(child.getProperty(StateIds::mapChannel, -1)),
+                            child.getProperty(StateIds::mapParameter, juce::String()).toString()});
     rebuildAtomicTable();
 }
 
