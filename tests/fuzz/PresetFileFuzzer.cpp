@@ -33,11 +33,13 @@ juce::File scratchFolder()
     return folder;
 }
 
-/** An instance reset to a fresh state, with a preset manager of its own. */
+/** An instance reset to a fresh state, its presets kept in the scratch folder. */
 struct Instance
 {
+    Instance() { presets.presetFolder = scratchFolder(); }
+
     ReusedProcessor processor;
-    PresetManager presets{processor.reset(), scratchFolder()};
+    PresetManager& presets = processor.reset().getPresetManager();
 };
 } // namespace
 
