@@ -381,9 +381,22 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlo
     // Some hosts save from a thread of their own while the message thread edits the tree.
     const juce::ScopedLock lock(stateLock);
     auto copy = apvts.copyState();
+    writeEveryValue(copy);
     midiLearnManager.writeMappingsTo(copy);
     if (const auto xml = copy.createXml())
         copyXmlToBinary(*xml, destData);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::writeEveryValue(juce::ValueTree& state) const
+{
+    // JUCE writes a parameter's value into its tree only when it changed since the last save, so a
+    // state restored without some value would be saved with or without it depending on what the
+    // instance did before. Every saved state lists every value, the same for the same settings.
+    for (auto child : state)
+        if (child.hasType(StateIds::param))
+            if (const auto* parameter = apvts.getParameter(child[StateIds::paramId].toString()))
+                child.setProperty(StateIds::paramValue, parameter->convertFrom0to1(parameter->getValue()),
+                                  nullptr);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)

@@ -130,6 +130,7 @@ private:
         const auto index = choice.getIndex();
         return juce::isPositiveAndBelow(index, choice.choices.size()) ? index : previous;
     }
+    void writeEveryValue(juce::ValueTree& state) const;
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
     void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float outGain);

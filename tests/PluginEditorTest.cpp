@@ -563,3 +563,16 @@ TEST_F(EditorTest, ReopensAtTheSizeTheUserGaveItAndTheProjectKeepsIt)
     std::unique_ptr<juce::AudioProcessorEditor> window(reopened.createEditor());
     EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(0, 0, 1536, 864));
 }
+
+TEST_F(EditorTest, TheDialogsFolderOutlivesTheWindow)
+{
+    const auto elsewhere = juce::File::createTempFile("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    editor->getTaskbar().saveChosenFile(elsewhere.getChildFile("Moved"));
+    ASSERT_TRUE(elsewhere.getChildFile("Moved.ondl").existsAsFile());
+
+    editor = openEditor(processor);
+    EXPECT_EQ(processor.getPresetManager().presetFolder, elsewhere)
+        << "the next dialog opens where the last one saved";
+    elsewhere.deleteRecursively();
+}

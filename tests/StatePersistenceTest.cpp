@@ -351,3 +351,15 @@ TEST_F(StatePersistence, LimitsLeaveRoomForManyMappings)
     restore(fresh, blob);
     EXPECT_EQ(fresh.getMidiLearnManager().getMappings(), midi.getMappings());
 }
+
+TEST_F(StatePersistence, AStateMissingValuesSavesTheSameBytesWhateverTheInstanceDidBefore)
+{
+    const auto partial = blobOf("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>");
+    Processor fresh, used;
+    set(used, depthID, 12.0f);
+    restore(fresh, partial);
+    restore(used, partial);
+
+    EXPECT_EQ(save(fresh), save(used));
+    EXPECT_TRUE(xmlTextOf(save(fresh)).contains("<PARAM id=\"depth\" value=\"80.0\"/>"));
+}
