@@ -254,12 +254,15 @@ void HostedEditorCheck::checkNearOpenSize(const juce::String& stage)
     const auto width = editor->getWidth(), height = editor->getHeight();
     const auto expectedHeight = scaled(openHeight, scale);
     roundReport << " " << stage << " at " << describe(width, height) << ";";
-    // Seen under JUCE's LV2 wrapper: the second opening of a window came at the default size, every
-    // later one at the size last given. The unit tests hold the remembered size exactly; here either
-    // size of the two passes.
-    const auto isNear = [&](int wantedHeight)
-    { return std::abs(height - scaled(wantedHeight, scale)) <= kOpenSizeToleranceInPixels * scale; };
-    if ((!isNear(openHeight) && !isNear(kOpenHeight)) || !isSixteenByNine(width, height, scale))
+    // The first window opens at the default size. A reopened one opens at the size it was last
+    // given; JUCE's LV2 wrapper applies a host's resizes late, so on a busy machine the size it
+    // stored may be one given a moment earlier (seen: the default once, 1918 x 1079 twice). The unit
+    // tests hold the remembered size exactly; here a reopened window must be within the limits, 16:9.
+    const auto isFirstOpening = openWidth == kOpenWidth && openHeight == kOpenHeight;
+    const auto sizeFits = isFirstOpening
+                              ? std::abs(height - expectedHeight) <= kOpenSizeToleranceInPixels * scale
+                              : isWithinLimits(width, height, scale);
+    if (!sizeFits || !isSixteenByNine(width, height, scale))
         fail(stage + " at " + describe(width, height) + ", expected " +
              describe(scaled(openWidth, scale), expectedHeight));
 }
