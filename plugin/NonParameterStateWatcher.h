@@ -8,8 +8,8 @@
 /**
     Watches the plug-in's state tree for changes that no parameter carries: the properties of its
     root (the current preset's index and name; the window's size is left out) and its children other
-    than the parameters' own (the MIDI bindings). Hosts save such state only when told, so each change is reported, once per turn
-    of the message loop and always on the message thread, through `onChange`.
+    than the parameters' own (the MIDI bindings). Hosts save such state only when told, so each change is
+   reported, once per turn of the message loop and always on the message thread, through `onChange`.
 
     A state the host restores itself (the tree replaced as a whole) is not reported: the host
     already knows it, and would otherwise mark a project as changed as soon as it is opened.
