@@ -77,11 +77,19 @@ private:
         return false;
     }
 
+    /** Moves past a comment. JUCE looks for its end only after the opening "<!--", so "<!-->"
+        opens a comment rather than being one. */
+    bool skipComment()
+    {
+        p += 4;
+        return skipPast("-->");
+    }
+
     /** Whitespace and comments before the root element. */
     juce::String skipMisc()
     {
         for (skipWhitespace(); startsWith("<!--"); skipWhitespace())
-            if (!skipPast("-->"))
+            if (!skipComment())
                 return "a comment in it is not closed";
         return checkMarkup();
     }
@@ -138,9 +146,12 @@ private:
         if (auto refusal = checkMarkup(); refusal.isNotEmpty())
             return refusal;
         if (startsWith("<!--"))
-            return skipPast("-->") ? juce::String() : juce::String("a comment in it is not closed");
+            return skipComment() ? juce::String() : juce::String("a comment in it is not closed");
         if (startsWith("<![CDATA["))
+        {
+            p += 9; // as JUCE does, the end is looked for after the opening
             return skipPast("]]>") ? juce::String() : juce::String("a CDATA section in it is not closed");
+        }
         if (startsWith("</"))
         {
             if (depth == 0 || !skipPast(">"))

@@ -42,7 +42,8 @@ public:
 
     /** Builds the factory list from the embedded index. The user preset folder defaults to "TL
         Ondrel Presets" in the user's documents folder; it is made only when the user first saves a
-        preset there. Tools that must not touch the user's documents pass a folder of their own.
+        preset there. Tools that must not touch the user's documents set `presetFolder` to one of
+        their own.
     */
     explicit PresetManager(PluginState& state,
                            const juce::File& userPresetFolder = getDefaultUserPresetFolder());

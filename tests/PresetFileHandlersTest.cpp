@@ -349,6 +349,8 @@ TEST_F(PresetFilesTest, HostileFilesAreRefusedOrLoadedSafely)
         {"larger than the cap", "<PARAMETERS note=\"" + many("x", 1100 * 1024) + "\" wet=\"5\"/>", true},
         {"not UTF-8", "<PARAMETERS wet=\"5\" note=\"\xff\"/>", true},
         {"unclosed comment", R"(<PARAMETERS wet="5"><!-- never closed </PARAMETERS>)", true},
+        {"comment whose opening looks closed",
+         R"(<PARAMETERS><!-->x<![CDATA[--><?pi x?>text]]><PARAM id="mix" value="50"/></PARAMETERS>)", true},
         {"unquoted attribute", R"(<PARAMETERS wet=5/>)", true},
         {"text only", "wet=5", true},
         {"NaN value", R"(<PARAMETERS mix="nan" wet="12"/>)", false},
