@@ -26,6 +26,9 @@ public:
     /** The most samples whose cutoffs beginChunk() computes ahead. */
     static constexpr int kChunk = 64;
 
+    /** The base cutoff at the shallowest depth, in Hz: the filter at its most open. */
+    static constexpr float kShallowestCutoffHz = 14000.0f;
+
     /** The lowest cutoff the sweep may reach, in Hz. */
     static constexpr float kMinCutoffHz = 20.0f;
 

@@ -1,9 +1,11 @@
 #include "OndrelUnderwaterEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -50,8 +52,39 @@ void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& setup)
 
     filteredBuffer.setSize(numChannels, maxBlockSize);
     wavesBuffer.setSize(numChannels, maxBlockSize);
+    latencySamples = measureLatency(sampleRate);
 
     reset();
+}
+
+int OndrelUnderwaterEffect::measureLatency(double sampleRate)
+{
+    // On the shallow setting the waves and the hall add nothing, so the processed signal is the
+    // depth filter, the equaliser and the console in series; their own fresh instances hear the
+    // impulse, small enough to keep the console's saturation out of play.
+    Settings shallow;
+    shallow.cutoffHz = DepthFilter::kShallowestCutoffHz;
+    shallow.resonance = 0.0f;
+    shallow.lfoDepth = 0.0f;
+
+    DepthFilter filter;
+    filter.prepare(sampleRate);
+    DravinP1AProcessor voicing;
+    voicing.prepare(sampleRate);
+    VConsoleEngine colour;
+    colour.prepare(sampleRate);
+
+    // Far longer than the oversampling filters' delay plus the open filters' rise at 192 kHz.
+    std::vector<float> response(1024, 0.0f);
+    response[0] = 1.0e-3f;
+    float* channels[] = {response.data()};
+    filter.process(channels, channels, 1, static_cast<int>(response.size()), shallow);
+    voicing.processBlock(response.data(), nullptr, static_cast<int>(response.size()));
+    colour.processBlock(response.data(), nullptr, static_cast<int>(response.size()));
+
+    const auto peak = std::max_element(response.begin(), response.end(),
+                                       [](float a, float b) { return std::abs(a) < std::abs(b); });
+    return static_cast<int>(peak - response.begin());
 }
 
 void OndrelUnderwaterEffect::reset() noexcept

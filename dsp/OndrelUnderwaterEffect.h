@@ -59,6 +59,15 @@ public:
         infinity while the resonator rings on by itself. */
     double getTailSeconds(double hostSampleRate) const noexcept;
 
+    /** How many samples the processed signal runs behind its input at the prepared rate: where the
+        response to an impulse peaks on a shallow setting (the depth filter open, no resonance, no
+        sweep, no waves and no hall), which the equaliser's oversampling filters dominate. It does not
+        follow the settings, so that a host never has to realign while playing. */
+    int getLatencySamples() const noexcept { return latencySamples; }
+
+    /** The latency getLatencySamples() reports once prepared at `sampleRate`. Allocates. */
+    static int measureLatency(double sampleRate);
+
     /** True when no sample is infinite or NaN. */
     static bool allFinite(const float* samples, int numSamples) noexcept;
 
@@ -86,6 +95,7 @@ private:
 
     int numChannels = 2;
     int maxBlockSize = 0;
+    int latencySamples = 0;
 
     DepthFilter depthFilter;
     WavesResonator waves;

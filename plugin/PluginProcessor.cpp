@@ -91,6 +91,9 @@ TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
 {
     for (const auto* id : kAllParamIDs)
         apvts.addParameterListener(*id, this);
+    // A VST3 host asks before it prepares the plug-in (between setupProcessing and setActive): it
+    // hears the latency of the usual rates, and of its own rate once prepareToPlay has measured it.
+    setLatencySamples(OndrelUnderwaterEffect::measureLatency(48000.0));
 }
 
 TLOndrelUnderwaterEffectAudioProcessor::~TLOndrelUnderwaterEffectAudioProcessor()
@@ -163,7 +166,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::updateParameters() noexcept
     s.wavesFeedback = finiteOr(params.wavesFeedback->get(), s.wavesFeedback);
     s.wavesSpread = finiteOr(params.wavesSpread->get(), s.wavesSpread);
     if (const auto depth = params.depth->get(); std::isfinite(depth))
-        s.cutoffHz = 14000.0f * std::pow(0.0014285714f, depth * 0.01f);
+        s.cutoffHz = DepthFilter::kShallowestCutoffHz * std::pow(0.0014285714f, depth * 0.01f);
     s.resonance = finiteOr(params.resonance->get(), s.resonance);
     s.slope = indexOr(*params.slope, s.slope);
     s.lfoShape = indexOr(*params.lfoShape, s.lfoShape);
@@ -200,6 +203,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, in
     const auto numCopyChannels = juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
     dryCopy.setSize(numCopyChannels, samplesPerBlock);
     wetCopy.setSize(numCopyChannels, samplesPerBlock);
+
+    dryDelay.prepare(juce::jmin(numCopyChannels, FixedDelay::kMaxChannels), engine.getLatencySamples());
+    setLatencySamples(engine.getLatencySamples());
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::releaseResources()
@@ -210,6 +216,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::releaseResources()
 void TLOndrelUnderwaterEffectAudioProcessor::reset()
 {
     engine.restart();
+    dryDelay.reset();
     outputLevel.store(0.0f, std::memory_order_relaxed);
 }
 
@@ -221,10 +228,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
     midiLearnManager.handleMidi(midi);
 
     const auto numSamples = buffer.getNumSamples();
-    // Only a host that never prepared makes the audio thread allocate; a longer block than prepared
-    // is split below instead, so that the tails ring on through it.
-    if (preparedBlockSize < 1 && numSamples > 0)
-        prepareToPlay(getSampleRate() > 0.0 ? getSampleRate() : 44100.0, numSamples);
+    prepareIfTheHostDidNot(numSamples);
 
     for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear(ch, 0, numSamples);
@@ -242,6 +246,24 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
     }
 }
 
+void TLOndrelUnderwaterEffectAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
+                                                                  juce::MidiBuffer&)
+{
+    const auto numSamples = buffer.getNumSamples();
+    prepareIfTheHostDidNot(numSamples);
+    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear(ch, 0, numSamples);
+    dryDelay.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::prepareIfTheHostDidNot(int numSamples)
+{
+    // Only a host that never prepared makes the audio thread allocate; a longer block than prepared
+    // is split instead, so that the tails ring on through it.
+    if (preparedBlockSize < 1 && numSamples > 0)
+        prepareToPlay(getSampleRate() > 0.0 ? getSampleRate() : 44100.0, numSamples);
+}
+
 void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float>& part)
 {
     updateParameters();
@@ -250,14 +272,16 @@ void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float
     const auto mix = juce::jlimit(0.0f, 1.0f, frame.mixPercent / 100.0f);
     onSmoother.setTargetValue(frame.on >= 0.5f ? 1.0f : 0.0f);
 
-    copyBlock(dryCopy, part);
-    part.applyGain(inGain);
     copyBlock(wetCopy, part);
-
+    wetCopy.applyGain(inGain);
     if (wetCopy.getNumSamples() > 0 && wetCopy.getNumChannels() > 0)
         engine.process(wetCopy);
 
-    mixAndCrossfade(part, mix, outGain);
+    // The untouched input meets the processed signal where the engine's latency has put it.
+    copyBlock(dryCopy, part);
+    dryDelay.process(dryCopy.getArrayOfWritePointers(), dryCopy.getNumChannels(), dryCopy.getNumSamples());
+
+    mixAndCrossfade(part, mix, inGain, outGain);
     publishOutputLevel(part);
 }
 
@@ -271,7 +295,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::copyBlock(juce::AudioBuffer<float>&
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix,
-                                                             float outGain)
+                                                             float inGain, float outGain)
 {
     const auto numChannels = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
@@ -287,7 +311,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::mixAndCrossfade(juce::AudioBuffer<f
             const auto* dry = dryCopy.getReadPointer(ch);
             for (int i = start; i < end; ++i)
             {
-                const auto processed = (out[i] * dryWeight + wet[i] * mix) * outGain;
+                const auto processed = ((dry[i] * inGain) * dryWeight + wet[i] * mix) * outGain;
                 out[i] = processed * processedWeight + dry[i] * bypassWeight;
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedDelay.h"
 #include "MidiLearnManager.h"
 #include "NonParameterStateWatcher.h"
 #include "OndrelUnderwaterEffect.h"
@@ -14,7 +15,9 @@
 /**
     The object a host creates for each plug-in slot: owns the parameter tree and the effect engine,
     and runs the block frame around the engine (input gain, dry/wet mix, output gain and the
-    crossfade of the "on" switch against the untouched input). It holds no pictures, so that an
+    crossfade of the "on" switch against the untouched input). It reports the engine's latency and
+    delays the untouched input by as much, so that the dry signal, the bypass and a host's own bypass
+    stay in time with the processed one. It holds no pictures, so that an
     instance whose window never opens costs nothing for them: the editor acquires them.
 */
 class TLOndrelUnderwaterEffectAudioProcessor : public juce::AudioProcessor,
@@ -33,6 +36,11 @@ public:
         size, exactly as if the host had sent those parts; non-finite input samples count as 0. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** Passes the input through, as late as the processed signal would be, when the host bypasses
+        the plug-in. */
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     /** Clears all of the engine's signal state (tails, delays, feedback, LFO phases and the console's
         filter memory) and the output level, so that after a host's reset, restart or re-activation
@@ -131,9 +139,10 @@ private:
         return juce::isPositiveAndBelow(index, choice.choices.size()) ? index : previous;
     }
     void writeEveryValue(juce::ValueTree& state) const;
+    void prepareIfTheHostDidNot(int numSamples);
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
-    void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float outGain);
+    void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float inGain, float outGain);
     void publishOutputLevel(const juce::AudioBuffer<float>& buffer);
 
     const Parameters params{apvts};
@@ -148,6 +157,8 @@ private:
 
     // Preallocated in prepareToPlay so that the audio thread never allocates for them.
     juce::AudioBuffer<float> dryCopy, wetCopy;
+    // Holds the untouched input back by the engine's latency.
+    FixedDelay dryDelay;
 
     // Held by whoever edits the state tree outside JUCE's own parameter updates, and while a copy of
     // it is saved, so that a host saving from another thread sees no half-made edit.

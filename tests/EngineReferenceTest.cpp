@@ -10,8 +10,10 @@
 // Where the engine's arithmetic was made cheaper (the sine of the LFOs, the power of two of the
 // sweep, the tangent of the swept cutoff), its output may move by no more than -140 dB against the
 // output of the exact library functions: far below hearing and below a 24-bit file's rounding.
-// The references in tests/data/engine-references were rendered by the engine before that change;
-// running this test with ONDREL_WRITE_ENGINE_REFERENCES=1 writes them anew from the engine as built.
+// The references in tests/data/engine-references were rendered by the engine before that change,
+// and written anew once when the dry signal came to be held back by the engine's latency (which moves
+// every render below mix 100 %); the cheaper engine was then within -145 dB of the exact one. Running
+// this test with ONDREL_WRITE_ENGINE_REFERENCES=1 writes them anew from the engine as built.
 namespace
 {
 using engine_renders::Configuration;

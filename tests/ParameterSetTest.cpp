@@ -183,7 +183,7 @@ TEST_F(ProcessorParameters, DepthMapsExponentiallyOntoCutoff)
     }
 }
 
-TEST_F(ProcessorParameters, HostSeesOneUnnamedProgramAndZeroLatency)
+TEST_F(ProcessorParameters, HostSeesOneUnnamedProgram)
 {
     EXPECT_EQ(processor.getNumPrograms(), 1);
     EXPECT_EQ(processor.getCurrentProgram(), 0);
@@ -191,7 +191,6 @@ TEST_F(ProcessorParameters, HostSeesOneUnnamedProgramAndZeroLatency)
     processor.changeProgramName(0, "Renamed");
     EXPECT_EQ(processor.getCurrentProgram(), 0);
     EXPECT_EQ(processor.getProgramName(0), juce::String());
-    EXPECT_EQ(processor.getLatencySamples(), 0);
     EXPECT_TRUE(processor.acceptsMidi());
     EXPECT_FALSE(processor.producesMidi());
     EXPECT_FALSE(processor.isMidiEffect());

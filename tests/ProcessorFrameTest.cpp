@@ -46,6 +46,18 @@ protected:
         return buffer;
     }
 
+    /** The input as the processed signal hears it: later by the reported latency, silence before. */
+    juce::AudioBuffer<float> heldBack(const juce::AudioBuffer<float>& input) const
+    {
+        const auto latency = processor.getLatencySamples();
+        juce::AudioBuffer<float> later(input.getNumChannels(), input.getNumSamples());
+        later.clear();
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            if (latency < input.getNumSamples())
+                later.copyFrom(ch, latency, input, ch, 0, input.getNumSamples() - latency);
+        return later;
+    }
+
     TLOndrelUnderwaterEffectAudioProcessor processor;
     juce::MidiBuffer midi;
 };
@@ -86,16 +98,33 @@ TEST_F(BlockFrame, SwitchedOffPassesTheUntouchedInputWhateverTheSettings)
     set(inputID, 12.0f);
     set(outputID, -6.0f);
     set(mixID, 40.0f);
-    processor.prepareToPlay(kRate, 256);
+    processor.prepareToPlay(kRate, 64);
+    ASSERT_GT(processor.getLatencySamples(), 64) << "the input must be held back across blocks";
 
-    for (int block = 0; block < 4; ++block)
+    const auto input = sine(1024, 0.7f);
+    auto output = input;
+    for (int start = 0; start < 1024; start += 64)
     {
-        const auto input = sine(256, 0.7f, block * 256);
-        const auto output = process(input);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 256; ++i)
-                ASSERT_EQ(output.getSample(ch, i), input.getSample(ch, i));
+        juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), 2, start, 64);
+        processor.processBlock(block, midi);
     }
+    const auto expected = heldBack(input);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ(output.getSample(ch, i), expected.getSample(ch, i)) << "sample " << i;
+}
+
+TEST_F(BlockFrame, AHostsBypassHoldsTheInputBackByTheLatencyToo)
+{
+    processor.prepareToPlay(kRate, 512);
+    const auto input = sine(512, 0.7f);
+    auto output = input;
+    processor.processBlockBypassed(output, midi);
+
+    const auto expected = heldBack(input);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(output.getSample(ch, i), expected.getSample(ch, i)) << "sample " << i;
 }
 
 TEST_F(BlockFrame, SwitchingOnCrossfadesWithEqualPowerOver12Milliseconds)
@@ -109,14 +138,16 @@ TEST_F(BlockFrame, SwitchingOnCrossfadesWithEqualPowerOver12Milliseconds)
     processor.prepareToPlay(kRate, 1024);
 
     set(onID, 1.0f);
-    const auto output = process(constant(1024, 1.0f));
+    const auto input = constant(1024, 1.0f);
+    const auto dry = heldBack(input);
+    const auto output = process(input);
 
     constexpr int rampLength = 576;
     for (int i = 0; i < 1024; ++i)
     {
         const auto on = juce::jmin(1.0f, static_cast<float>(i + 1) / rampLength);
         const auto angle = on * juce::MathConstants<float>::halfPi;
-        const auto expected = inGain * std::sin(angle) + std::cos(angle);
+        const auto expected = dry.getSample(0, i) * (inGain * std::sin(angle) + std::cos(angle));
         ASSERT_NEAR(output.getSample(0, i), expected, 1.0e-5f) << "sample " << i;
         ASSERT_EQ(output.getSample(1, i), output.getSample(0, i));
     }
@@ -132,12 +163,13 @@ TEST_F(BlockFrame, MixAtZeroGivesTheGainedInputPlusTheTinyBypassLeak)
     const auto inGain = juce::Decibels::decibelsToGain(3.0f, -24.0f);
     const auto outGain = juce::Decibels::decibelsToGain(-9.0f, -24.0f);
     const auto input = sine(512, 0.5f);
+    const auto dry = heldBack(input);
     const auto output = process(input);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
         {
-            const auto x = input.getSample(ch, i);
+            const auto x = dry.getSample(ch, i);
             ASSERT_EQ(output.getSample(ch, i), ((x * inGain) * outGain) * 1.0f + x * kLeak);
         }
 }
@@ -213,6 +245,7 @@ TEST_F(BlockFrame, ResetClearsEveryTail)
 {
     processor.prepareToPlay(kRate, 512);
     for (const auto& [id, value] : {std::pair{wavesFeedbackID, 50.0f},
+                                    {mixID, 50.0f}, // so that the held-back dry input counts too
                                     {preDelayID, 250.0f},
                                     {wetID, 100.0f},
                                     {spaceModeID, 5.0f},
@@ -247,6 +280,8 @@ TEST_F(BlockFrame, OutputLevelHoldsThePeakAndFallsBy085Per512SamplesAt48kHz)
 
     for (int block = 0; block < 10; ++block)
         process(constant(480, 0.8f));
+    ASSERT_LT(processor.getLatencySamples(), 480);
+    process(constant(480, 0.0f)); // still ends with the last of the loud input, held back
     EXPECT_NEAR(processor.getOutputLevel(), 0.8f, 1.0e-6f);
 
     auto expected = static_cast<double>(processor.getOutputLevel());
@@ -270,7 +305,13 @@ TEST_F(BlockFrame, OutputLevelFallsInTheSameTimeAtAnyBlockSizeAndRate)
         for (const auto blockSize : {64, 512, 2048})
         {
             processor.prepareToPlay(rate, blockSize);
-            process(constant(blockSize, 0.8f));
+            // The loud input comes out held back by the latency, so the fall starts at the end of
+            // the last block it reaches.
+            const auto heldBackBlocks = (processor.getLatencySamples() + blockSize - 1) / blockSize;
+            for (int block = 0; block <= heldBackBlocks; ++block)
+                process(constant(blockSize, 0.8f));
+            for (int block = 0; block < heldBackBlocks; ++block)
+                process(constant(blockSize, 0.0f));
             const auto peak = processor.getOutputLevel();
             ASSERT_NEAR(peak, 0.8f, 1.0e-6f);
 

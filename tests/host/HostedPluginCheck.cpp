@@ -124,7 +124,6 @@ void HostedPluginCheck::checkIdentity()
     expect(plugin.getName() == "Ondrel Zivirovudo Effects", "name is \"" + plugin.getName() + "\"");
     expect(plugin.acceptsMidi(), "does not accept MIDI");
     expect(!plugin.producesMidi(), "claims to produce MIDI");
-    expect(plugin.getLatencySamples() == 0, "latency is " + juce::String(plugin.getLatencySamples()));
 }
 
 void HostedPluginCheck::checkParameterNamesAndDefaults()
@@ -206,27 +205,37 @@ float HostedPluginCheck::renderAndCompare(const juce::File& input, const juce::F
     plugin.setPlayConfigDetails(2, 2, in->sampleRate, blockSize);
     plugin.prepareToPlay(in->sampleRate, blockSize);
 
-    juce::AudioBuffer<float> block(2, blockSize), wanted(2, blockSize);
+    // As a host that compensates latency does: the input, then silence for as long as the reported
+    // latency, with the output read that much later. An LV2 reports it after its first block.
+    const auto length = static_cast<int>(in->lengthInSamples);
+    juce::AudioBuffer<float> output(2, length + kLongestLatency);
+    output.clear();
     juce::MidiBuffer midi;
-    float largestDifference = 0.0f;
-
-    for (juce::int64 position = 0; position < in->lengthInSamples; position += blockSize)
+    for (int position = 0; position < output.getNumSamples(); position += blockSize)
     {
-        const auto numSamples = (int)std::min<juce::int64>(blockSize, in->lengthInSamples - position);
-        block.setSize(2, numSamples, false, false, true);
-        wanted.setSize(2, numSamples, false, false, true);
-        in->read(&block, 0, numSamples, position, true, true);
-        expected->read(&wanted, 0, numSamples, position, true, true);
-
+        const auto numSamples = std::min(blockSize, output.getNumSamples() - position);
+        juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), 2, position, numSamples);
+        if (position < length)
+            in->read(&block, 0, std::min(numSamples, length - position), position, true, true);
         plugin.processBlock(block, midi);
         midi.clear();
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                largestDifference =
-                    std::max(largestDifference, std::abs(block.getSample(ch, i) - wanted.getSample(ch, i)));
     }
     plugin.releaseResources();
+
+    const auto latency = plugin.getLatencySamples();
+    if (latency <= 0 || latency > kLongestLatency)
+    {
+        failures.add("the host sees a latency of " + juce::String(latency) + " samples");
+        return -1.0f;
+    }
+
+    juce::AudioBuffer<float> wanted(2, length);
+    expected->read(&wanted, 0, length, 0, true, true);
+    float largestDifference = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            largestDifference = std::max(
+                largestDifference, std::abs(output.getSample(ch, i + latency) - wanted.getSample(ch, i)));
     return largestDifference;
 }
 

@@ -47,8 +47,9 @@ public:
     /** Sets parameters by display name from their value texts, e.g. "Slope" = "48 dB/oct". */
     void applySettings(const juce::StringPairArray& valueTextsByName);
 
-    /** Renders `input` in blocks of `blockSize` and compares it with `reference`; returns the largest
-        absolute difference, or a negative number when nothing could be compared. */
+    /** Renders `input` in blocks of `blockSize`, as a host that compensates the reported latency
+        does, and compares it with `reference`; returns the largest absolute difference, or a
+        negative number when nothing could be compared or the host sees no latency. */
     float renderAndCompare(const juce::File& input, const juce::File& reference, int blockSize);
 
     /** Writes the plug-in's own state blob as the host stores it in a session: for VST3 the
@@ -58,6 +59,9 @@ public:
     const juce::StringArray& getFailures() const noexcept { return failures; }
 
 private:
+    // More than the plug-in's delay at any rate: how long the renders run on to let it out.
+    static constexpr int kLongestLatency = 1024;
+
     juce::AudioProcessorParameter* findParameter(const juce::String& name) const;
     bool isHostBypass(const juce::AudioProcessorParameter& parameter) const;
     void expect(bool condition, const juce::String& failure);

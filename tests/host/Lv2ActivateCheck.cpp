@@ -7,7 +7,8 @@
 // 1. Loud noise, deactivate, activate, silence: the silence must stay below -120 dBFS.
 // 2. As Ardour does with a new instance: one 1024-sample block of silence (to read the latency),
 //    deactivate, activate; then INPUT (interleaved stereo 32-bit floats) is processed in blocks of 512
-//    and written to OUTPUT, to be compared with the offline renderer's output.
+//    and written to OUTPUT, moved earlier by the reported latency as the host compensates it, to be
+//    compared with the offline renderer's output.
 // 3. The plug-in's window, embedded in a window of ours on the X display: opening it must not tell the
 //    host that the state changed, and a click on its "Next preset" button (which loads a preset, state
 //    the host saves only when told) must, with state:StateChanged on the plug-in's output port.
@@ -133,6 +134,12 @@ public:
     void activate() { lilv_instance_activate(instance); }
     void deactivate() { lilv_instance_deactivate(instance); }
 
+    /** The latency the plug-in reported on its latency port in the last run(), or -1 without one. */
+    int reportedLatency() const
+    {
+        return latencyPort < controls.size() ? static_cast<int>(controls[latencyPort]) : -1;
+    }
+
     /** What the LV2 instance-access feature hands to the plug-in's window. */
     LV2_Handle getHandle() const { return lilv_instance_get_handle(instance); }
 
@@ -214,6 +221,8 @@ private:
 
         for (auto* node : {audioClass, controlClass, atomClass, inputClass})
             lilv_node_free(node);
+        if (lilv_plugin_has_latency(plugin))
+            latencyPort = lilv_plugin_get_latency_port_index(plugin);
     }
 
     float sampleRate;
@@ -226,6 +235,7 @@ private:
     std::vector<std::vector<float>> audioIn, audioOut;
     std::vector<Sequence> inputSequences, outputSequences;
     std::vector<float> controls;
+    std::uint32_t latencyPort = UINT32_MAX;
 };
 
 /** Runs interleaved stereo audio through the instance in blocks of kBlock; returns the output. */
@@ -291,9 +301,19 @@ bool renderAfterLatencyProbe(LilvWorld* world, const LilvPlugin* plugin, double 
     instance.activate();
     instance.run(probe.data(), probeOut.data(), kMaxBlock);
     instance.deactivate();
+    const auto latency = instance.reportedLatency();
+    std::cout << "LV2 latency port: " << latency << " samples\n";
+    if (latency <= 0)
+        return false;
+
+    // Compensated as a host does: the input runs on by the latency in silence, and the output
+    // starts that much later.
+    auto padded = input;
+    padded.resize(input.size() + static_cast<std::size_t>(latency) * kChannels, 0.0f);
     instance.activate();
-    const auto output = process(instance, input);
+    auto output = process(instance, padded);
     instance.deactivate();
+    output.erase(output.begin(), output.begin() + latency * kChannels);
 
     std::ofstream out(outputPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(output.data()),

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Command-line behaviour of ondrel-render: listing, bit-exact bypass, lengths, and refused input.
+# Command-line behaviour of ondrel-render: listing, bit-exact bypass, alignment, lengths, and refused input.
 # usage: render_cli_test.sh PATH/TO/ondrel-render PROJECT_VERSION
 set -uo pipefail
 
@@ -23,6 +23,32 @@ echo "$listing" | grep -Eq '^wavesRate +Waves Rate +0\.01 \.\. 20 +0\.4 +0\.40 H
 for block in 1 64 512 4096; do
     "$render" --set on=0 --block "$block" "$work/in.wav" "$work/off.wav" || fail "on=0 render, block $block"
     cmp -s <(samples "$work/in.wav") <(samples "$work/off.wav") || fail "on=0 is not bit-exact at block $block"
+done
+
+# The output lines up with the input, as a host's export does: an impulse comes out where it went in,
+# on the shallow setting where the processed signal is an impulse response that peaks at its delay.
+impulse_wav() {
+    python3 -c '
+import struct, sys, wave
+with wave.open(sys.argv[1], "wb") as out:
+    out.setnchannels(1); out.setsampwidth(2); out.setframerate(int(sys.argv[2]))
+    out.writeframes(b"".join(struct.pack("<h", 16384 if i == 1000 else 0) for i in range(4000)))
+' "$@"
+}
+peak_position() {
+    samples "$1" | python3 -c '
+import struct, sys
+data = sys.stdin.buffer.read()
+values = struct.unpack("<%df" % (len(data) // 4), data)
+print(max(range(len(values)), key=lambda i: abs(values[i])))'
+}
+shallow=(--set depth=0 --set resonance=0 --set lfoDepth=0 --set wavesDepth=0 --set wet=0)
+for rate in 44100 192000; do
+    impulse_wav "$work/impulse.wav" "$rate"
+    "$render" "${shallow[@]}" "$work/impulse.wav" "$work/impulse-out.wav" || fail "impulse render at $rate Hz"
+    [ "$(length_of "$work/impulse-out.wav")" -eq 4000 ] || fail "impulse render at $rate Hz changed the length"
+    position=$(peak_position "$work/impulse-out.wav")
+    [ "$position" = 1000 ] || fail "an impulse at sample 1000 comes out at $position at $rate Hz"
 done
 
 # The output keeps the input's rate and channel count, as 32-bit float, lengthened by the tail.

@@ -105,9 +105,12 @@ juce::Result OfflineRenderer::renderStream(juce::AudioFormatReader& reader, juce
     processor.setRateAndBufferSizeDetails(reader.sampleRate, blockSize);
     processor.prepareToPlay(reader.sampleRate, blockSize);
 
+    // The output starts where the input does, as a host's export aligns it: the first `latency`
+    // samples are the engine's delay and are dropped, and as many more are rendered at the end.
+    const juce::int64 latency = processor.getLatencySamples();
     const auto inputLength = reader.lengthInSamples;
     const auto totalLength =
-        inputLength + static_cast<juce::int64>(std::ceil(tailSeconds * reader.sampleRate));
+        inputLength + static_cast<juce::int64>(std::ceil(tailSeconds * reader.sampleRate)) + latency;
     juce::AudioBuffer<float> block(numChannels, blockSize);
     juce::MidiBuffer midi;
 
@@ -127,7 +130,9 @@ juce::Result OfflineRenderer::renderStream(juce::AudioFormatReader& reader, juce
         processor.processBlock(block, midi);
         midi.clear();
 
-        if (!writer.writeFromAudioSampleBuffer(block, 0, numSamples))
+        const auto firstKept = static_cast<int>(std::clamp<juce::int64>(latency - position, 0, numSamples));
+        if (firstKept < numSamples &&
+            !writer.writeFromAudioSampleBuffer(block, firstKept, numSamples - firstKept))
             return juce::Result::fail("write error in the output file");
     }
 
