@@ -2,6 +2,7 @@
 
 #include "DesignSpace.h"
 #include "ControlTable.h"
+#include "PngDecoder.h"
 
 #include <atomic>
 #include <thread>
@@ -19,17 +20,27 @@ void listQuarters(std::vector<std::pair<juce::Image*, juce::File>>& files,
                                stem + "_q" + juce::String(q + 1), FilmstripImageSet::Resolution::standard)));
 }
 
-juce::Image decode(const juce::File& standardFile, FilmstripImageSet::Resolution resolution)
+/** The file a picture comes from: at the high resolution its "@2x" file, where there is one. */
+juce::File fileFor(const juce::File& standardFile, FilmstripImageSet::Resolution resolution)
 {
     if (resolution == FilmstripImageSet::Resolution::high)
     {
-        const auto stem = standardFile.getFileNameWithoutExtension();
-        auto sharp = juce::ImageFileFormat::loadFrom(
-            standardFile.getSiblingFile(FilmstripImageSet::fileName(stem, resolution)));
-        if (sharp.isValid())
+        const auto sharp = standardFile.getSiblingFile(
+            FilmstripImageSet::fileName(standardFile.getFileNameWithoutExtension(), resolution));
+        if (sharp.existsAsFile())
             return sharp;
     }
-    return juce::ImageFileFormat::loadFrom(standardFile);
+    return standardFile;
+}
+
+juce::Image decode(PngDecoder& decoder, PixelArena* arena, const juce::File& standardFile,
+                   FilmstripImageSet::Resolution resolution)
+{
+    const auto file = fileFor(standardFile, resolution);
+    auto image = decoder.decode(file, arena);
+    if (image.isNull() && file != standardFile)
+        image = decoder.decode(standardFile, arena); // an undecodable "@2x" file
+    return image;
 }
 } // namespace
 
@@ -83,11 +94,17 @@ FilmstripImageSet FilmstripImageSet::load(const juce::File& resourceFolder, Reso
 {
     FilmstripImageSet images;
     const auto files = images.listImageFiles(resourceFolder);
+    size_t arenaBytes = 0;
+    for (const auto& [image, standardFile] : files)
+        arenaBytes += PngDecoder::arenaBytesFor(fileFor(standardFile, resolution));
+    const auto arena = PixelArena::create(arenaBytes);
+
     std::atomic<size_t> next{0};
-    const auto decodeRemaining = [&files, &next, resolution]
+    const auto decodeRemaining = [&files, &next, &arena, resolution]
     {
+        PngDecoder decoder;
         for (auto i = next++; i < files.size(); i = next++)
-            *files[i].first = decode(files[i].second, resolution);
+            *files[i].first = decode(decoder, arena.get(), files[i].second, resolution);
     };
 
     // The first window of the process waits for this: decoding on every core roughly divides it.

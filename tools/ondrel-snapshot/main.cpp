@@ -1,6 +1,7 @@
 // ondrel-snapshot: paints the plug-in's window into a PNG file, without a display or a host, at any
 // screen scale.
 
+#include "FastPng.h"
 #include "MidiLearnOverlay.h"
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
@@ -63,8 +64,7 @@ juce::Result writePng(const juce::Image& image, const juce::File& file)
     juce::TemporaryFile temporary(file);
     {
         juce::FileOutputStream stream(temporary.getFile());
-        juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        if (!stream.openedOk() || !FastPng::write(image, stream, FastPng::kQuick))
             return juce::Result::fail("cannot write to the folder of " + file.getFullPathName());
     }
     if (!temporary.overwriteTargetFileWithTemporary())

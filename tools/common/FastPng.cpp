@@ -14,7 +14,7 @@ void appendBigEndian(juce::MemoryBlock& block, juce::uint32 value)
 }
 } // namespace
 
-bool FastPng::write(const juce::Image& image, juce::OutputStream& out)
+bool FastPng::write(const juce::Image& image, juce::OutputStream& out, int compressionLevel)
 {
     const int channels = image.hasAlphaChannel() ? 4 : 3;
     static const juce::uint8 signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -27,9 +27,8 @@ bool FastPng::write(const juce::Image& image, juce::OutputStream& out)
 
     juce::MemoryOutputStream compressed;
     {
-        juce::GZIPCompressorOutputStream zlib(compressed, 9, 15);
-        const auto rows = rawRows(image, channels);
-        if (!zlib.write(rows.getData(), rows.getSize()))
+        juce::GZIPCompressorOutputStream zlib(compressed, compressionLevel, 15);
+        if (!writeRows(image, channels, zlib))
             return false;
     }
 
@@ -37,15 +36,15 @@ bool FastPng::write(const juce::Image& image, juce::OutputStream& out)
            writeChunk(out, "IDAT", compressed.getMemoryBlock()) && writeChunk(out, "IEND", {});
 }
 
-juce::MemoryBlock FastPng::rawRows(const juce::Image& image, int channels)
+bool FastPng::writeRows(const juce::Image& image, int channels, juce::OutputStream& out)
 {
-    const int width = image.getWidth(), height = image.getHeight();
-    juce::MemoryBlock rows((size_t)((width * channels + 1) * height), true);
-    auto* dest = static_cast<juce::uint8*>(rows.getData());
-
+    // A row at a time: a copy of the whole picture would cost as much memory as the picture.
+    const int width = image.getWidth();
+    juce::HeapBlock<juce::uint8> row((size_t)(width * channels + 1));
     const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < image.getHeight(); ++y)
     {
+        auto* dest = row.get();
         *dest++ = kNoFilter;
         for (int x = 0; x < width; ++x)
         {
@@ -57,8 +56,10 @@ juce::MemoryBlock FastPng::rawRows(const juce::Image& image, int channels)
             if (channels == 4)
                 *dest++ = colour.getAlpha();
         }
+        if (!out.write(row.get(), (size_t)(width * channels + 1)))
+            return false;
     }
-    return rows;
+    return true;
 }
 
 bool FastPng::writeChunk(juce::OutputStream& out, const char* type, const juce::MemoryBlock& data)

@@ -12,11 +12,15 @@
 class FastPng
 {
 public:
+    /** zlib's compression levels: the smallest files for the pictures that ship, a quick level for
+        pictures made on the spot. */
+    static constexpr int kSmallest = 9, kQuick = 1;
+
     /** Writes `image` as RGB (an image without alpha channel) or RGBA; false on a write error. */
-    static bool write(const juce::Image& image, juce::OutputStream& out);
+    static bool write(const juce::Image& image, juce::OutputStream& out, int compressionLevel = kSmallest);
 
 private:
-    static juce::MemoryBlock rawRows(const juce::Image& image, int channels);
+    static bool writeRows(const juce::Image& image, int channels, juce::OutputStream& out);
     static bool writeChunk(juce::OutputStream& out, const char* type, const juce::MemoryBlock& data);
     static juce::uint32 crc32(const juce::uint8* data, size_t size, juce::uint32 crc);
 };
