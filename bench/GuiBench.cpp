@@ -1,10 +1,10 @@
 // ondrel_gui_bench: what the window costs. Creating plug-in instances (which decode no picture),
-// opening the first window (which decodes the pictures) and later ones, the pictures' decoded memory
-// and size on disk at each resolution, and at screen scales 1 and 2 the repaint the glow causes about
-// 30 times a second while audio plays and a step of a drag of the window's corner. Times are
-// milliseconds of CPU time of the message thread, with JUCE's software renderer, except where a row
-// says "wall": repeated ones give the fastest of several runs, since other work on a shared machine
-// only ever slows a run down.
+// opening the first window at each screen scale (which decodes its pictures) and reopening it once
+// closed, the pictures' decoded memory and size on disk at each resolution, and at screen scales 1
+// and 2 the repaint the glow causes about 30 times a second while audio plays and a step of a drag of
+// the window's corner. Times are milliseconds of CPU time of the message thread, with JUCE's software
+// renderer, except where a row says "all threads" or "wall": repeated ones give the fastest of several
+// runs, since other work on a shared machine only ever slows a run down.
 //
 // usage: ondrel_gui_bench
 
@@ -147,62 +147,6 @@ void paintOnce(Editor& editor)
     editor.paintEntireComponent(g, false);
 }
 
-/** Creating instances, as a host's scan or a session load does: no picture may be decoded. */
-void printInstanceRows(std::vector<std::unique_ptr<Processor>>& instances)
-{
-    const auto firstStart = nowMs();
-    instances.push_back(std::make_unique<Processor>());
-    printRow("first plug-in instance", nowMs() - firstStart, "ms", 10);
-
-    const auto furtherStart = nowMs();
-    for (int i = 0; i < kFurtherInstances; ++i)
-        instances.push_back(std::make_unique<Processor>());
-    printRow("each further instance (of " + std::to_string(kFurtherInstances) + ")",
-             (nowMs() - furtherStart) / kFurtherInstances, "ms", 10);
-}
-
-/** The first window of the process decodes the pictures on up to four threads, so its cost is
-    given as wall time; a later window shares them. */
-void printOpeningRows(Processor& processor)
-{
-    const auto start = wallMs();
-    const auto cpuStart = processCpuMs();
-    const auto firstWindow = openEditor(processor);
-    auto& first = *firstWindow;
-    paintOnce(first);
-    printRow("first window, with its pictures (wall)", wallMs() - start, "ms", 200);
-    printFigure("  the same, CPU time of all threads", processCpuMs() - cpuStart, "ms");
-
-    printRow("later window (construct, first paint)",
-             fastestMs(kOpenRuns,
-                       [&]
-                       {
-                           const auto laterWindow = openEditor(processor);
-                           auto& later = *laterWindow;
-                           paintOnce(later);
-                       }),
-             "ms", 50);
-}
-
-/** Decoded memory and disk size of each resolution's pictures. */
-void printPictureRows()
-{
-    const auto folder = resourceFolder();
-    const auto standard = SharedImageSet::acquire(folder, Resolution::standard);
-    printRow("decoded standard pictures per process", decodedMegabytes(*standard), "MB", 128);
-
-    const auto start = wallMs();
-    const auto cpuStart = processCpuMs();
-    const auto high = SharedImageSet::acquire(folder, Resolution::high);
-    printFigure("decoding the high-resolution pictures (wall)", wallMs() - start, "ms");
-    printFigure("  the same, CPU time of all threads", processCpuMs() - cpuStart, "ms");
-    printRow("decoded high-resolution pictures per process", decodedMegabytes(*high), "MB", 256);
-
-    printRow("PNG files per bundle, standard",
-             pngMegabytes(folder, "*.png") - pngMegabytes(folder, "*@2x.png"), "MB", 24);
-    printRow("PNG files per bundle, high resolution", pngMegabytes(folder, "*@2x.png"), "MB", 48);
-}
-
 /** A window-sized picture in physical pixels and a context that paints into it as a screen with
     `scale` physical pixels per window pixel does. */
 struct ScaledCanvas
@@ -218,6 +162,56 @@ struct ScaledCanvas
     juce::Image image;
     juce::Graphics g;
 };
+
+/** Creating instances, as a host's scan or a session load does: no picture may be decoded. */
+void printInstanceRows(std::vector<std::unique_ptr<Processor>>& instances)
+{
+    const auto firstStart = nowMs();
+    instances.push_back(std::make_unique<Processor>());
+    printRow("first plug-in instance", nowMs() - firstStart, "ms", 10);
+
+    const auto furtherStart = nowMs();
+    for (int i = 0; i < kFurtherInstances; ++i)
+        instances.push_back(std::make_unique<Processor>());
+    printRow("each further instance (of " + std::to_string(kFurtherInstances) + ")",
+             (nowMs() - furtherStart) / kFurtherInstances, "ms", 10);
+}
+
+/** The first window painted at `scale` decodes that scale's pictures on up to four threads, so
+    its cost is the CPU time of all threads (and its wall time is given too); closing the last window
+    keeps the pictures for a while, so a window reopened soon after decodes nothing. */
+void printOpeningRows(Processor& processor, float scale, double firstWindowTargetMs)
+{
+    const auto at = ", scale " + juce::String(scale, 0).toStdString();
+    const auto openAndPaint = [&]
+    {
+        const auto window = openEditor(processor);
+        ScaledCanvas canvas(window->getWidth(), window->getHeight(), scale);
+        window->paintEntireComponent(canvas.g, false);
+    };
+
+    const auto start = wallMs();
+    const auto cpuStart = processCpuMs();
+    openAndPaint();
+    printRow("first window with its pictures, all threads" + at, processCpuMs() - cpuStart, "ms",
+             firstWindowTargetMs);
+    printFigure("  the same, wall time", wallMs() - start, "ms");
+    printRow("window reopened after the last closed" + at, fastestMs(kOpenRuns, openAndPaint), "ms", 50);
+}
+
+/** Decoded memory and disk size of each resolution's pictures. */
+void printPictureRows()
+{
+    const auto folder = resourceFolder();
+    const auto standard = SharedImageSet::acquire(folder, Resolution::standard);
+    printRow("decoded standard pictures per process", decodedMegabytes(*standard), "MB", 128);
+    const auto high = SharedImageSet::acquire(folder, Resolution::high);
+    printRow("decoded high-resolution pictures per process", decodedMegabytes(*high), "MB", 256);
+
+    printRow("PNG files per bundle, standard",
+             pngMegabytes(folder, "*.png") - pngMegabytes(folder, "*@2x.png"), "MB", 24);
+    printRow("PNG files per bundle, high resolution", pngMegabytes(folder, "*@2x.png"), "MB", 48);
+}
 
 /** The repaint a glow step causes: the whole window, its labels and taskbar included. */
 double glowTickMs(Processor& processor, int width, int height, float scale)
@@ -308,7 +302,8 @@ int main()
 
     std::vector<std::unique_ptr<Processor>> instances;
     printInstanceRows(instances);
-    printOpeningRows(*instances.front());
+    printOpeningRows(*instances.front(), 1.0f, 150);
+    printOpeningRows(*instances.front(), 2.0f, 400);
     printPictureRows();
 
     // Keeps the pictures decoded for the windows the rows below open, at both scales.

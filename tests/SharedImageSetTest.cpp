@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "PluginProcessor.h"
 #include "SharedImageSet.h"
 
@@ -34,14 +35,15 @@ struct TinyResourceFolder
 // for the pictures: only a window acquires them.
 TEST(SharedImageSet, CreatingAProcessorDecodesNoPicture)
 {
+    juce::ScopedJuceInitialiser_GUI juceInitialiser; // as in a host
     const auto loadsBefore = FilmstripImageSet::getLoadCount();
     const auto processor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessor>();
     EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore);
 }
 
 // Hosts may open windows on several threads at once: they must all end up with the same decoded
-// pixels, each resolution decoded once, and the pixels must go when the last holder goes.
-TEST(SharedImageSet, HoldersAtOnceShareOneDecodePerResolutionReleasedWithTheLast)
+// pixels, each resolution decoded once.
+TEST(SharedImageSet, HoldersAtOnceShareOneDecodePerResolution)
 {
     const TinyResourceFolder folder;
     const auto loadsBefore = FilmstripImageSet::getLoadCount();
@@ -71,12 +73,31 @@ TEST(SharedImageSet, HoldersAtOnceShareOneDecodePerResolutionReleasedWithTheLast
     EXPECT_EQ(high->baseImage.getWidth(), 16);
     EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2);
 
-    const std::weak_ptr<const FilmstripImageSet> standard = handles[0];
-    for (size_t i = 0; i + 1 < count; ++i)
-        handles[i].reset();
-    EXPECT_FALSE(standard.expired());
-    handles.back().reset();
-    EXPECT_TRUE(standard.expired());
     EXPECT_NE(SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::high), nullptr);
     EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2) << "the high set was still held";
+}
+
+// Users close and reopen windows all through a session: a window reopened within the keep-alive
+// decodes nothing, and the pixels go once it has passed with no window open.
+TEST(SharedImageSet, ASetOutlivesItsLastHolderForTheKeepAliveOnly)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const TinyResourceFolder folder;
+    constexpr int keepAliveMs = 200;
+    const auto acquire = [&folder]
+    { return SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::standard, keepAliveMs); };
+    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+
+    auto window = acquire();
+    const auto* pixels = window.get();
+    window.reset();
+    pumpMessages(keepAliveMs / 4);
+    window = acquire();
+    EXPECT_EQ(window.get(), pixels);
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 1) << "a reopened window decoded again";
+
+    window.reset();
+    pumpMessages(keepAliveMs * 3);
+    window = acquire();
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2) << "the pixels outlived the keep-alive";
 }

@@ -10,8 +10,10 @@
     A session with twenty plug-in instances would otherwise hold twenty copies of the same pixels
     and decode them twenty times. Nothing is decoded before the first window opens: a host's scan,
     an instance whose window is never shown and the offline renderer never pay for pictures. Each
-    editor keeps the handle it got from acquire(); the pixels are released when the last handle to
-    them goes.
+    editor keeps the handle it got from acquire(). When the last handle to a set goes, the set is kept
+    for a while longer, so that a user who closes a window and opens it again, as happens all
+    through a mixing session, does not wait for the pictures a second time; then it is freed (and at
+    the latest when JUCE shuts down).
 */
 class SharedImageSet
 {
@@ -19,7 +21,13 @@ public:
     /** A set of images, kept alive as long as any handle to it exists. */
     using Handle = std::shared_ptr<const FilmstripImageSet>;
 
-    /** Returns the set of `resolution` decoded from `resourceFolder`, decoding it first if no one
-        holds it. Safe to call from several threads at once: concurrent callers all get the same set. */
-    static Handle acquire(const juce::File& resourceFolder, FilmstripImageSet::Resolution resolution);
+    /** How long a set outlives its last handle by default, in milliseconds. */
+    static constexpr int kDefaultKeepAliveMs = 60000;
+
+    /** Returns the set of `resolution` decoded from `resourceFolder`: the one in use or still kept,
+        or one decoded now. Once its last handle goes, the set is kept for `keepAliveMs` (where a
+        message loop runs to free it then; otherwise it is freed at once). Safe to call from
+        several threads at once: concurrent callers all get the same set. */
+    static Handle acquire(const juce::File& resourceFolder, FilmstripImageSet::Resolution resolution,
+                          int keepAliveMs = kDefaultKeepAliveMs);
 };
