@@ -388,7 +388,13 @@ int TLOndrelUnderwaterEffectAudioProcessor::getCurrentProgram()
     return 0;
 }
 
-void TLOndrelUnderwaterEffectAudioProcessor::setCurrentProgram(int) {}
+void TLOndrelUnderwaterEffectAudioProcessor::setCurrentProgram(int index)
+{
+    // The LV2 bundle's factory presets ask for program n to load factory preset n, as the taskbar
+    // loads it; the plug-in's one program, 0, changes nothing.
+    if (index > 0)
+        presetManager.loadFactoryPreset(index - 1);
+}
 
 const juce::String TLOndrelUnderwaterEffectAudioProcessor::getProgramName(int)
 {

@@ -58,8 +58,13 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    /** One program, which has no name and loads nothing: the factory presets live in the window's
+        taskbar and in the hosts' preset menus. */
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    /** Program 0 changes nothing. An LV2 host applying one of the bundle's factory presets asks for
+        program n (1 for the bank's first preset): factory preset n is loaded as the taskbar loads it,
+        which keeps the MIDI bindings and makes it the current preset. */
     void setCurrentProgram(int index) override;
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& newName) override;

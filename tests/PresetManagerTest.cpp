@@ -1,4 +1,5 @@
 #include "FactoryBank.h"
+#include "MidiLearnTestSupport.h"
 #include "PresetFileHandlers.h"
 #include "PresetTestSupport.h"
 
@@ -240,4 +241,26 @@ TEST_F(PresetTest, UserPresetFolderIsInTheDocumentsFolderAndMadeByTheFirstSave)
     EXPECT_EQ(manager->fileExtension, ".ondl");
     EXPECT_EQ(manager->currentPresetName, "Default");
     EXPECT_EQ(manager->currentPresetIndex, -1);
+}
+
+// An LV2 host applying one of the bundle's factory presets asks the plug-in for program n: preset n
+// loads as from the taskbar, MIDI bindings stay, and program 0 and numbers past the bank do nothing.
+TEST_F(PresetTest, AHostsProgramNumberLoadsThatFactoryPresetAndKeepsTheBindings)
+{
+    learnController(processor.getMidiLearnManager(), 1, 21, depthID);
+
+    processor.setCurrentProgram(5);
+    expectValues(kOndrelsLair);
+    EXPECT_EQ(manager->currentPresetIndex, 4);
+    EXPECT_EQ(static_cast<int>(storedPresetIndex()), 4);
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    ASSERT_EQ(processor.getMidiLearnManager().getMappings().size(), 1u);
+    EXPECT_EQ(processor.getMidiLearnManager().getMappings().front().param, depthID);
+
+    for (const auto ignored : {0, 251, -1})
+    {
+        processor.setCurrentProgram(ignored);
+        expectValues(kOndrelsLair);
+        EXPECT_EQ(manager->currentPresetIndex, 4) << ignored;
+    }
 }

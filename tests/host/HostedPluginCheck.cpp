@@ -191,6 +191,17 @@ void HostedPluginCheck::applySettings(const juce::StringPairArray& valueTextsByN
     }
 }
 
+void HostedPluginCheck::applyHostPreset(const juce::String& label)
+{
+    for (int program = 0; program < plugin.getNumPrograms(); ++program)
+        if (plugin.getProgramName(program) == label)
+        {
+            plugin.setCurrentProgram(program);
+            return;
+        }
+    failures.add("the host lists no preset \"" + label + "\" among " + juce::String(plugin.getNumPrograms()));
+}
+
 float HostedPluginCheck::renderAndCompare(const juce::File& input, const juce::File& reference, int blockSize)
 {
     auto in = openWav(input);

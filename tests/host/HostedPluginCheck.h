@@ -44,6 +44,10 @@ public:
     void checkParameterNamesAndDefaults();
     void checkLayouts(MonoLayout monoLayout);
 
+    /** Applies the preset the host lists under `label` (its program of that name), as a host's
+        preset menu does. */
+    void applyHostPreset(const juce::String& label);
+
     /** Sets parameters by display name from their value texts, e.g. "Slope" = "48 dB/oct". */
     void applySettings(const juce::StringPairArray& valueTextsByName);
 

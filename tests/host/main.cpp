@@ -4,6 +4,7 @@
 // usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
 //                          --input IN.wav --reference REF.wav [--block N] [--set "Name=text"]...
 //                          [--state-out FILE]   (VST3: the plug-in's state blob as a host saves it)
+//                          [--host-preset LABEL] (first applies the preset the host lists as LABEL)
 //        ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
 //                          --editor-rounds N    (opens, resizes and closes the editor N times;
 //                                                needs an X display)
@@ -19,7 +20,7 @@ namespace
 {
 struct Arguments
 {
-    juce::String format, plugin, searchFolder, input, reference, stateOut, capture;
+    juce::String format, plugin, searchFolder, input, reference, stateOut, capture, hostPreset;
     juce::StringPairArray settings;
     int blockSize = 512;
     int editorRounds = 0;
@@ -41,6 +42,8 @@ bool parse(int argc, char* argv[], Arguments& arguments)
             arguments.input = value;
         else if (option == "--reference")
             arguments.reference = value;
+        else if (option == "--host-preset")
+            arguments.hostPreset = value;
         else if (option == "--state-out")
             arguments.stateOut = value;
         else if (option == "--block")
@@ -133,6 +136,8 @@ int main(int argc, char* argv[])
     check.checkParameterNamesAndDefaults();
     check.checkLayouts(isLv2 ? HostedPluginCheck::MonoLayout::notOffered
                              : HostedPluginCheck::MonoLayout::supported);
+    if (arguments.hostPreset.isNotEmpty())
+        check.applyHostPreset(arguments.hostPreset);
     check.applySettings(arguments.settings);
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
