@@ -86,11 +86,40 @@ void EditorLayerCache::update(const FilmstripImageSet& images, const Frames& fra
 
 void EditorLayerCache::rebuild(const FilmstripImageSet& images, const Frames& frames)
 {
+    // The background, the composite and the glow, in memory that takes no page fault every 4 KB
+    // when first painted (and comes cleared). The frame, made only once the glow shows, takes
+    // ordinary memory: room kept for it would hold huge pages the glow's layer uses in part.
+    const auto width = layout.physicalWidth(), height = layout.physicalHeight();
+    const auto glowPlace = placeGlow(images.glowImage);
+    frame = {};
+    layerMemory = PixelArena::create(
+        2 * PixelArena::bytesFor(juce::Image::RGB, width, height) +
+        PixelArena::bytesFor(juce::Image::ARGB, glowPlace.area.getWidth(), glowPlace.area.getHeight()));
+
     scaleBackground(images.baseImage);
-    compositeImage = juce::Image(juce::Image::RGB, layout.physicalWidth(), layout.physicalHeight(), false);
+    compositeImage = makeLayer(juce::Image::RGB, width, height);
     composite(compositeImage.getBounds(), images, frames);
-    scaleGlow(images.glowImage);
+    scaleGlow(images.glowImage, glowPlace);
     frameIsComposite = false;
+}
+
+juce::Image EditorLayerCache::makeLayer(juce::Image::PixelFormat format, int width, int height)
+{
+    // Where the block has no room, the layer takes ordinary memory, cleared as the block's comes.
+    auto layer = layerMemory != nullptr ? layerMemory->makeImage(format, width, height) : juce::Image();
+    return layer.isValid() ? layer : juce::Image(format, width, height, true);
+}
+
+void EditorLayerCache::copyCompositeToFrame()
+{
+    // The frame is made once per layout and then overwritten, not allocated afresh at every change.
+    if (frame.isNull())
+        frame = makeLayer(compositeImage.getFormat(), compositeImage.getWidth(), compositeImage.getHeight());
+    const juce::Image::BitmapData source(compositeImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target(frame, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < source.height; ++y)
+        std::memcpy(target.getLinePointer(y), source.getLinePointer(y),
+                    (size_t)(source.width * source.pixelStride));
 }
 
 juce::AffineTransform EditorLayerCache::toPhysical() const noexcept
@@ -102,7 +131,7 @@ juce::AffineTransform EditorLayerCache::toPhysical() const noexcept
 void EditorLayerCache::scaleBackground(const juce::Image& base)
 {
     // Cleared to black, the layer under the background, so that the composite copies an opaque image.
-    background = juce::Image(juce::Image::RGB, layout.physicalWidth(), layout.physicalHeight(), true);
+    background = makeLayer(juce::Image::RGB, layout.physicalWidth(), layout.physicalHeight());
     if (base.isNull())
         return;
 
@@ -137,35 +166,42 @@ void EditorLayerCache::composite(const juce::RectangleList<int>& physicalArea,
     paintFrames(g, images, frames, DesignSpace(layout.width, layout.height));
 }
 
-void EditorLayerCache::scaleGlow(const juce::Image& source)
+EditorLayerCache::GlowPlacement EditorLayerCache::placeGlow(const juce::Image& source) const
 {
-    glow = {};
     if (source.isNull())
-        return;
+        return {};
 
     // Blending costs the same for a transparent pixel as for a lit one: keep only the part the
     // source's lit pixels can reach, found in the source rather than in the much larger result.
     const auto lit = visibleBounds(source);
     if (lit.isEmpty())
-        return;
+        return {};
 
     const auto mapped =
         DesignSpace(layout.width, layout.height).map(kGlowDesignBounds).transformedBy(toPhysical());
-    const auto toMapped = juce::AffineTransform::scale(mapped.getWidth() / (float)source.getWidth(),
-                                                       mapped.getHeight() / (float)source.getHeight())
-                              .translated(mapped.getX(), mapped.getY());
-    const auto reach = lit.expanded(kGlowFilterReach).toFloat().transformedBy(toMapped);
-    const auto target = reach.getSmallestIntegerContainer()
-                            .getIntersection(mapped.getSmallestIntegerContainer())
-                            .getIntersection(compositeImage.getBounds());
-    if (target.isEmpty())
+    GlowPlacement place;
+    place.toMapped = juce::AffineTransform::scale(mapped.getWidth() / (float)source.getWidth(),
+                                                  mapped.getHeight() / (float)source.getHeight())
+                         .translated(mapped.getX(), mapped.getY());
+    const auto reach = lit.expanded(kGlowFilterReach).toFloat().transformedBy(place.toMapped);
+    place.area = reach.getSmallestIntegerContainer()
+                     .getIntersection(mapped.getSmallestIntegerContainer())
+                     .getIntersection({layout.physicalWidth(), layout.physicalHeight()});
+    return place;
+}
+
+void EditorLayerCache::scaleGlow(const juce::Image& source, const GlowPlacement& place)
+{
+    glow = {};
+    if (place.area.isEmpty())
         return;
 
     // Shifted by whole pixels only, so the resampled pixels are those a plain paint would give.
-    glow = juce::Image(juce::Image::ARGB, target.getWidth(), target.getHeight(), true);
+    glow = makeLayer(juce::Image::ARGB, place.area.getWidth(), place.area.getHeight());
     juce::Graphics g(glow);
-    g.drawImageTransformed(source, toMapped.translated((float)-target.getX(), (float)-target.getY()));
-    glowOrigin = target.getPosition();
+    g.drawImageTransformed(source,
+                           place.toMapped.translated((float)-place.area.getX(), (float)-place.area.getY()));
+    glowOrigin = place.area.getPosition();
 }
 
 void EditorLayerCache::draw(juce::Graphics& g, const Layout& window, float glowLevel)
@@ -206,7 +242,7 @@ void EditorLayerCache::blendGlow(float opacity)
     // while it is still in the cache.
     if (!frameIsComposite)
     {
-        frame = compositeImage.createCopy();
+        copyCompositeToFrame();
         frameIsComposite = true;
     }
     frameOpacity = opacity;

@@ -3,6 +3,7 @@
 #include "ControlTable.h"
 #include "DesignSpace.h"
 #include "FilmstripImageSet.h"
+#include "PixelArena.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -80,13 +81,24 @@ private:
     void composite(const juce::RectangleList<int>& physicalArea, const FilmstripImageSet& images,
                    const Frames& frames);
     juce::RectangleList<int> staleAreas(const Frames& frames) const;
-    void scaleGlow(const juce::Image& source);
+    /** Where the glow goes in the physical layers, and how the source maps there. */
+    struct GlowPlacement
+    {
+        juce::Rectangle<int> area;
+        juce::AffineTransform toMapped;
+    };
+    GlowPlacement placeGlow(const juce::Image& source) const;
+    void scaleGlow(const juce::Image& source, const GlowPlacement& place);
     void blendGlow(float opacity);
+    juce::Image makeLayer(juce::Image::PixelFormat format, int width, int height);
+    void copyCompositeToFrame();
     const juce::Image& pictureFor(float glowLevel);
     juce::AffineTransform toPhysical() const noexcept;
 
     Layout layout;
     bool layersAreValid = false;
+    // Where the layers of the current layout live; a new layout takes a new block.
+    std::shared_ptr<PixelArena> layerMemory;
 
     juce::Image background;
     juce::Image compositeImage;

@@ -1,6 +1,7 @@
 #include "FastPng.h"
 
 #include <array>
+#include <functional>
 
 namespace
 {
@@ -12,6 +13,44 @@ void appendBigEndian(juce::MemoryBlock& block, juce::uint32 value)
                                  (juce::uint8)(value >> 8), (juce::uint8)value};
     block.append(bytes, sizeof(bytes));
 }
+/** Passes the compressed stream on as IDAT chunks of up to kChunkBytes, so that no more of it than
+    that is held in memory. */
+class IdatChunks : public juce::OutputStream
+{
+public:
+    static constexpr size_t kChunkBytes = 256 * 1024;
+
+    explicit IdatChunks(std::function<bool(const juce::MemoryBlock&)> writeChunkToUse)
+        : writeChunk(std::move(writeChunkToUse))
+    {
+    }
+
+    bool write(const void* data, size_t size) override
+    {
+        pending.append(data, size);
+        written += (juce::int64)size;
+        return pending.getSize() < kChunkBytes || flushChunk();
+    }
+
+    /** Writes what is left as the last chunk. */
+    bool finish() { return pending.isEmpty() || flushChunk(); }
+
+    void flush() override {}
+    juce::int64 getPosition() override { return written; }
+    bool setPosition(juce::int64) override { return false; }
+
+private:
+    bool flushChunk()
+    {
+        const auto ok = writeChunk(pending);
+        pending.reset();
+        return ok;
+    }
+
+    std::function<bool(const juce::MemoryBlock&)> writeChunk;
+    juce::MemoryBlock pending;
+    juce::int64 written = 0;
+};
 } // namespace
 
 bool FastPng::write(const juce::Image& image, juce::OutputStream& out, int compressionLevel)
@@ -25,15 +64,16 @@ bool FastPng::write(const juce::Image& image, juce::OutputStream& out, int compr
     const juce::uint8 format[] = {8, (juce::uint8)(channels == 4 ? 6 : 2), 0, 0, 0};
     header.append(format, sizeof(format));
 
-    juce::MemoryOutputStream compressed;
+    if (!out.write(signature, sizeof(signature)) || !writeChunk(out, "IHDR", header))
+        return false;
+
+    IdatChunks compressed([&out](const juce::MemoryBlock& data) { return writeChunk(out, "IDAT", data); });
     {
         juce::GZIPCompressorOutputStream zlib(compressed, compressionLevel, 15);
         if (!writeRows(image, channels, zlib))
             return false;
     }
-
-    return out.write(signature, sizeof(signature)) && writeChunk(out, "IHDR", header) &&
-           writeChunk(out, "IDAT", compressed.getMemoryBlock()) && writeChunk(out, "IEND", {});
+    return compressed.finish() && writeChunk(out, "IEND", {});
 }
 
 bool FastPng::writeRows(const juce::Image& image, int channels, juce::OutputStream& out)

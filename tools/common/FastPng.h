@@ -6,7 +6,8 @@
     Writes PNG files that are quick to decode. The rows are stored unfiltered: a general encoder
     picks filters such as Paeth that the reader must undo byte by byte, which made up a third of
     the plug-in's start-up decode; our pictures are mostly flat or transparent and compress about
-    as well without. Non-interlaced, 8 bits per channel, straight (not premultiplied) alpha, no
+    as well without. Non-interlaced, 8 bits per channel, straight (not premultiplied) alpha, one
+    zlib stream in IDAT chunks of up to 256 KB (so that no more of it is held in memory), no
     ancillary chunks: the same image gives the same bytes every time.
 */
 class FastPng
