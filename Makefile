@@ -38,6 +38,9 @@ install: build
 	rm -rf "$(HOME)/.vst3/Ondrel Zivirovudo Effects.vst3" "$(HOME)/.lv2/Ondrel Zivirovudo Effects.lv2"
 	cp -r "$(BUILD_DIR)/OndrelZivirovudoEffects_artefacts/$(BUILD_TYPE)/VST3/Ondrel Zivirovudo Effects.vst3" $(HOME)/.vst3/
 	cp -r "$(BUILD_DIR)/OndrelZivirovudoEffects_artefacts/$(BUILD_TYPE)/LV2/Ondrel Zivirovudo Effects.lv2" $(HOME)/.lv2/
+	rm -rf "$(HOME)/.vst3/presets/Ondrel/Ondrel Zivirovudo Effects"
+	cmake -E make_directory "$(HOME)/.vst3/presets/Ondrel/Ondrel Zivirovudo Effects"
+	cp "$(BUILD_DIR)"/vst3-presets/*.vstpreset "$(HOME)/.vst3/presets/Ondrel/Ondrel Zivirovudo Effects/"
 
 demo: install
 	tools/make-demo.sh $(BUILD_DIR) $(DEMO_DIR)

@@ -417,6 +417,17 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlo
         copyXmlToBinary(*xml, destData);
 }
 
+void TLOndrelUnderwaterEffectAudioProcessor::getStateAsHostPreset(juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock lock(stateLock);
+    auto copy = apvts.copyState();
+    writeEveryValue(copy);
+    copy.removeChild(copy.getChildWithName(StateIds::midiMappings), nullptr);
+    copy.setProperty(StateIds::hostPreset, true, nullptr);
+    if (const auto xml = copy.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
 void TLOndrelUnderwaterEffectAudioProcessor::writeEveryValue(juce::ValueTree& state) const
 {
     // JUCE writes a parameter's value into its tree only when it changed since the last save, so a
@@ -435,14 +446,28 @@ void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* dat
     // keep the controller's value in place of the restored one.
     midiLearnManager.sendWaitingValues();
     const juce::ScopedLock lock(stateLock);
-    if (const auto restored = StateBlob::decode(data, sizeInBytes, apvts.state.getType()); restored.isValid())
+    if (auto restored = StateBlob::decode(data, sizeInBytes, apvts.state.getType()); restored.isValid())
     {
+        if (restored.hasProperty(StateIds::hostPreset))
+            keepBindingsAndWindowSize(restored);
         apvts.replaceState(restored);
         updateParameters();
         presetManager.storedPresetMayHaveChanged();
     }
     // Also after a rejected blob, so that the bindings always match the state tree.
     midiLearnManager.loadFromState();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::keepBindingsAndWindowSize(juce::ValueTree& preset) const
+{
+    // What belongs to the instance rather than to a sound stays as it is.
+    preset.removeProperty(StateIds::hostPreset, nullptr);
+    preset.removeChild(preset.getChildWithName(StateIds::midiMappings), nullptr);
+    if (const auto bindings = apvts.state.getChildWithName(StateIds::midiMappings); bindings.isValid())
+        preset.appendChild(bindings.createCopy(), nullptr);
+    for (const auto& id : {StateIds::editorWidth, StateIds::editorHeight})
+        if (apvts.state.hasProperty(id))
+            preset.setProperty(id, apvts.state[id], nullptr);
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::wouldAcceptState(const void* data, int sizeInBytes) const

@@ -74,6 +74,11 @@ public:
         the values bound controllers have set, so that the copy holds them too. */
     void getStateInformation(juce::MemoryBlock& destData) override;
 
+    /** Stores the parameter values and the current preset as a host's preset file holds them (a
+        VST3 host's .vstpreset): restoring it with setStateInformation() sets them and leaves the
+        instance's MIDI bindings and window size as they are. */
+    void getStateAsHostPreset(juce::MemoryBlock& destData);
+
     /** Restores a blob written by getStateInformation(). A blob that is not accepted leaves the
         parameters as they are; the MIDI mappings are reloaded from the state tree in every case. */
     void setStateInformation(const void* data, int sizeInBytes) override;
@@ -144,6 +149,7 @@ private:
         return juce::isPositiveAndBelow(index, choice.choices.size()) ? index : previous;
     }
     void writeEveryValue(juce::ValueTree& state) const;
+    void keepBindingsAndWindowSize(juce::ValueTree& preset) const;
     void prepareIfTheHostDidNot(int numSamples);
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);

@@ -17,6 +17,9 @@ inline const juce::Identifier presetIndex{"presetIndex"};
 inline const juce::Identifier presetName{"presetName"};
 inline const juce::Identifier editorWidth{"editorWidth"};
 inline const juce::Identifier editorHeight{"editorHeight"};
+// Marks a state written as a host's preset file: it sets the parameters and the current preset and
+// leaves the MIDI bindings, which belong to the instance.
+inline const juce::Identifier hostPreset{"hostPreset"};
 
 inline const juce::Identifier param{"PARAM"};
 inline const juce::Identifier paramId{"id"};

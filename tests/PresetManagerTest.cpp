@@ -264,3 +264,24 @@ TEST_F(PresetTest, AHostsProgramNumberLoadsThatFactoryPresetAndKeepsTheBindings)
         EXPECT_EQ(manager->currentPresetIndex, 4) << ignored;
     }
 }
+
+// A VST3 host applies a factory preset file by restoring the state it holds: the parameters and the
+// current preset change, the MIDI bindings and the window's size stay, and the mark does not linger.
+TEST_F(PresetTest, AHostPresetStateKeepsTheBindingsAndTheWindowSize)
+{
+    learnController(processor.getMidiLearnManager(), 1, 21, depthID);
+    processor.apvts.state.setProperty("editorWidth", 1500, nullptr);
+
+    TLOndrelUnderwaterEffectAudioProcessor source;
+    source.getPresetManager().loadFactoryPreset(4);
+    juce::MemoryBlock preset;
+    source.getStateAsHostPreset(preset);
+    processor.setStateInformation(preset.getData(), (int)preset.getSize());
+
+    expectValues(kOndrelsLair);
+    EXPECT_EQ(static_cast<int>(storedPresetIndex()), 4);
+    ASSERT_EQ(processor.getMidiLearnManager().getMappings().size(), 1u);
+    EXPECT_EQ(processor.getMidiLearnManager().getMappings().front().param, depthID);
+    EXPECT_EQ(static_cast<int>(processor.apvts.state.getProperty("editorWidth")), 1500);
+    EXPECT_FALSE(processor.apvts.state.hasProperty("hostPreset"));
+}

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished Release build: the VST3 and LV2 bundles in the system
-# folders every host scans, ondrel-render and ondrel-snapshot with their manual pages, and the
-# copyright file. Depends is computed from the binaries by dpkg-shlibdeps. Prints the package's path.
-# usage: make-deb.sh OUTPUT_DIR VERSION VST3_BUNDLE LV2_BUNDLE RENDER SNAPSHOT
+# folders every host scans, the VST3 factory preset files where VST3 hosts look for shared presets,
+# ondrel-render and ondrel-snapshot with their manual pages, and the copyright file. Depends is
+# computed from the binaries by dpkg-shlibdeps. Prints the package's path.
+# usage: make-deb.sh OUTPUT_DIR VERSION VST3_BUNDLE LV2_BUNDLE RENDER SNAPSHOT VST3_PRESET_FOLDER
 set -euo pipefail
 
-output_dir=$1 version=$2 vst3=$3 lv2=$4 render=$5 snapshot=$6
+output_dir=$1 version=$2 vst3=$3 lv2=$4 render=$5 snapshot=$6 vst3_presets=$7
 package=ondrel-zivirovudo-effects
 # A placeholder until the project names its maintainer; see packaging/copyright for the licence.
 maintainer=${ONDREL_PACKAGE_MAINTAINER:-"Ondrel <packages@ondrel.audio>"}
@@ -24,6 +25,10 @@ mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root/usr/lib/vst3" "$root/usr/lib/lv2"
 # Bundles whole, so that every picture the build put in their Resources folders goes along.
 cp -r "$vst3" "$root/usr/lib/vst3/"
 cp -r "$lv2" "$root/usr/lib/lv2/"
+# The VST3 documentation's shared preset folder on Linux: /usr/share/vst3/presets/COMPANY/PLUGIN.
+preset_folder="$root/usr/share/vst3/presets/Ondrel/Ondrel Zivirovudo Effects"
+mkdir -p "$preset_folder"
+cp "$vst3_presets"/*.vstpreset "$preset_folder/"
 install -m 0755 "$render" "$root/usr/bin/ondrel-render"
 # ondrel-snapshot needs the pictures beside its program: the LV2 bundle's, through a link.
 install -m 0755 "$snapshot" "$private/ondrel-snapshot"

@@ -202,6 +202,26 @@ void HostedPluginCheck::applyHostPreset(const juce::String& label)
     failures.add("the host lists no preset \"" + label + "\" among " + juce::String(plugin.getNumPrograms()));
 }
 
+void HostedPluginCheck::applyVst3PresetFile(const juce::File& file)
+{
+    /** Hands a preset file's contents to a VST3 instance. */
+    struct PresetVisitor : juce::ExtensionsVisitor
+    {
+        explicit PresetVisitor(const juce::MemoryBlock& contents) : data(contents) {}
+        void visitVST3Client(const VST3Client& client) override { applied = client.setPreset(data); }
+
+        const juce::MemoryBlock& data;
+        bool applied = false;
+    };
+
+    juce::MemoryBlock data;
+    PresetVisitor visitor(data);
+    if (file.loadFileAsData(data))
+        plugin.getExtensions(visitor);
+    if (!visitor.applied)
+        failures.add("the host could not apply the preset file " + file.getFullPathName());
+}
+
 float HostedPluginCheck::renderAndCompare(const juce::File& input, const juce::File& reference, int blockSize)
 {
     auto in = openWav(input);

@@ -48,6 +48,9 @@ public:
         preset menu does. */
     void applyHostPreset(const juce::String& label);
 
+    /** Applies a VST3 preset file as a VST3 host's preset browser does. */
+    void applyVst3PresetFile(const juce::File& file);
+
     /** Sets parameters by display name from their value texts, e.g. "Slope" = "48 dB/oct". */
     void applySettings(const juce::StringPairArray& valueTextsByName);
 

@@ -2,10 +2,10 @@
 # Loads the built VST3 and LV2 through JUCE's hosting and compares their audio with ondrel-render's,
 # at the default settings, at a set of non-default ones and (LV2) with a factory preset applied from
 # the host's preset list; then renders the state a VST3 host saved and requires the host's audio again.
-# usage: host_check.sh HOST_CHECK RENDER DEMO_SOUND VST3_BUNDLE LV2_BUNDLE LV2_URI
+# usage: host_check.sh HOST_CHECK RENDER DEMO_SOUND VST3_BUNDLE LV2_BUNDLE LV2_URI VST3_PRESET_FOLDER
 set -euo pipefail
 
-host_check=$1 render=$2 demo_sound=$3 vst3=$(realpath "$4") lv2=$(realpath "$5") uri=$6
+host_check=$1 render=$2 demo_sound=$3 vst3=$(realpath "$4") lv2=$(realpath "$5") uri=$6 vst3_presets=$7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -34,11 +34,14 @@ lv2_plugin=(--format LV2 --plugin "$uri" --search "$(dirname "$lv2")")
 "$host_check" "${lv2_plugin[@]}" --input "$work/in.wav" --reference "$work/default.wav" || status=1
 "$host_check" "${lv2_plugin[@]}" --input "$work/in.wav" --reference "$work/custom.wav" "${host_settings[@]}" || status=1
 
-# A factory preset chosen from the host's preset menu sounds as the renderer's --preset does.
+# A factory preset chosen from the host's preset menu (LV2) or preset files (VST3) sounds as the
+# renderer's --preset does.
 "$render" --block 512 --preset Riptide "$work/in.wav" "$work/riptide.wav"
 riptide=$("$render" --list-presets | grep -- " - Riptide$")
 "$host_check" "${lv2_plugin[@]}" --input "$work/in.wav" --reference "$work/riptide.wav" --host-preset "$riptide" ||
     status=1
+"$host_check" --format VST3 --plugin "$vst3" --input "$work/in.wav" --reference "$work/riptide.wav" \
+    --preset-file "$vst3_presets/$riptide.vstpreset" || status=1
 
 "$render" --block 512 --state-in "$work/VST3-session.bin" "$work/in.wav" "$work/from-session.wav" || status=1
 if cmp -s <(sox -V1 "$work/custom.wav" -t f32 -) <(sox -V1 "$work/from-session.wav" -t f32 -); then

@@ -5,6 +5,7 @@
 //                          --input IN.wav --reference REF.wav [--block N] [--set "Name=text"]...
 //                          [--state-out FILE]   (VST3: the plug-in's state blob as a host saves it)
 //                          [--host-preset LABEL] (first applies the preset the host lists as LABEL)
+//                          [--preset-file FILE] (VST3: first applies a .vstpreset file)
 //        ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
 //                          --editor-rounds N    (opens, resizes and closes the editor N times;
 //                                                needs an X display)
@@ -20,7 +21,7 @@ namespace
 {
 struct Arguments
 {
-    juce::String format, plugin, searchFolder, input, reference, stateOut, capture, hostPreset;
+    juce::String format, plugin, searchFolder, input, reference, stateOut, capture, hostPreset, presetFile;
     juce::StringPairArray settings;
     int blockSize = 512;
     int editorRounds = 0;
@@ -44,6 +45,8 @@ bool parse(int argc, char* argv[], Arguments& arguments)
             arguments.reference = value;
         else if (option == "--host-preset")
             arguments.hostPreset = value;
+        else if (option == "--preset-file")
+            arguments.presetFile = value;
         else if (option == "--state-out")
             arguments.stateOut = value;
         else if (option == "--block")
@@ -138,6 +141,9 @@ int main(int argc, char* argv[])
                              : HostedPluginCheck::MonoLayout::supported);
     if (arguments.hostPreset.isNotEmpty())
         check.applyHostPreset(arguments.hostPreset);
+    if (arguments.presetFile.isNotEmpty())
+        check.applyVst3PresetFile(
+            juce::File::getCurrentWorkingDirectory().getChildFile(arguments.presetFile));
     check.applySettings(arguments.settings);
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();

@@ -3,12 +3,12 @@
 # installed: its files and their modes, the version, the manual pages, both plug-ins loaded from the
 # system folders by hosts, the LV2's window showing its pictures, and lintian without errors.
 # Skipped (exit 77) where dpkg-deb is missing. Needs an X display: the test runs it under xvfb-run.
-# usage: package_check.sh VERSION VST3_BUNDLE LV2_BUNDLE RENDER SNAPSHOT HOST_CHECK LV2_ACTIVATE_CHECK
-#                         DEMO_SOUND LV2_URI
+# usage: package_check.sh VERSION VST3_BUNDLE LV2_BUNDLE RENDER SNAPSHOT VST3_PRESET_FOLDER HOST_CHECK
+#                         LV2_ACTIVATE_CHECK DEMO_SOUND LV2_URI
 set -uo pipefail
 
-version=$1 vst3=$(realpath "$2") lv2=$(realpath "$3") render=$4 snapshot=$5 host_check=$6
-activate_check=$7 demo_sound=$8 uri=$9
+version=$1 vst3=$(realpath "$2") lv2=$(realpath "$3") render=$4 snapshot=$5 vst3_presets=$6 host_check=$7
+activate_check=$8 demo_sound=$9 uri=${10}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../scripts/test-lib.sh"
 
@@ -18,7 +18,7 @@ command -v dpkg-deb > /dev/null || { echo "SKIPPED: dpkg-deb is missing, so no p
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-deb=$("$here/../../tools/make-deb.sh" "$work/out" "$version" "$vst3" "$lv2" "$render" "$snapshot") || {
+deb=$("$here/../../tools/make-deb.sh" "$work/out" "$version" "$vst3" "$lv2" "$render" "$snapshot" "$vst3_presets") || {
     echo "FAIL: the package could not be built"
     exit 1
 }
@@ -28,6 +28,11 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 vst3_bundle="usr/lib/vst3/$(basename "$vst3")"
 lv2_bundle="usr/lib/lv2/$(basename "$lv2")"
+
+# The 250 factory presets where VST3 hosts look for shared presets.
+presets="$root/usr/share/vst3/presets/Ondrel/Ondrel Zivirovudo Effects"
+[ "$(find "$presets" -name '*.vstpreset' | wc -l)" -eq 250 ] || fail "the package holds no 250 VST3 factory presets"
+[ -f "$presets/001 - Abyssal Drift.vstpreset" ] || fail "the VST3 presets are not named after the factory presets"
 
 # Control fields: the project's version, and dependencies found in the binaries.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the project's $version"
