@@ -55,7 +55,7 @@ fuzz:
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DONDREL_BUILD_FUZZ=ON \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		"-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
-	cmake --build $(FUZZ_DIR) -j$(JOBS) --target ondrel_fuzz_state ondrel_fuzz_midi ondrel_fuzz_preset
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target ondrel_fuzz_state ondrel_fuzz_midi ondrel_fuzz_preset ondrel_fuzz_picture
 	tests/fuzz/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # Speed of the whole plug-in over rates, layouts and block sizes, of each stage, and of peer plug-ins

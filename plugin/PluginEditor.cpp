@@ -31,11 +31,11 @@ constexpr juce::uint32 kEditingOutline = 0xFF3A86C8;
 } // namespace
 
 TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProcessorEditor(
-    juce::AudioProcessor& processor, PluginState& state, PresetManager& presets, MidiLearnManager& learning,
-    const std::atomic<float>& outputLevelToShow)
+    juce::AudioProcessor& processor, PluginState& state, PresetManager& presets, EditHistory& history,
+    MidiLearnManager& learning, const std::atomic<float>& outputLevelToShow)
     : AudioProcessorEditor(processor), pluginState(state), valueTreeState(state.parameters),
-      midiLearnManager(learning), outputLevel(outputLevelToShow),
-      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(presets)
+      editHistory(history), midiLearnManager(learning), outputLevel(outputLevelToShow),
+      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(presets, history)
 {
     // Every child exists before the first layout pass, so that pass places them all.
     for (size_t control = 0; control < sliders.size(); ++control)
@@ -48,6 +48,8 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProce
     taskbar.onMidiLearn = [this] { startMidiLearn(); };
     taskbar.onClearMidiMappings = [this] { clearMidiMappings(); };
 
+    // The keys of undo and redo reach the window wherever in it the user clicked last.
+    setWantsKeyboardFocus(true);
     setResizable(true, true);
     setResizeLimits(minWidth, minHeight, maxWidth, maxHeight);
     getConstrainer()->setFixedAspectRatio(16.0f / 9.0f);
@@ -134,11 +136,13 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::commitLabelText(size_t contro
     auto& label = valueLabels[control];
     // Text that means no value (a typo, "nan", an empty entry) leaves the value alone.
     if (const auto value = TypedValueParser::normalisedValueFor(*parameter, label.getText()))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(*value);
-        parameter->endChangeGesture();
-    }
+        editHistory.record(
+            [parameter, value]
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost(*value);
+                parameter->endChangeGesture();
+            });
     label.setText(parameter->getCurrentValueAsText(), juce::dontSendNotification);
 }
 
@@ -265,6 +269,24 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::setImages(SharedImageSet::Han
     imagesFollowScale = false;
     layerCache.invalidate();
     repaint();
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (!modifiers.isCommandDown())
+        return false;
+    const auto character = juce::CharacterFunctions::toLowerCase(key.getTextCharacter());
+    const auto keyCode = juce::CharacterFunctions::toLowerCase((juce::juce_wchar)key.getKeyCode());
+    const auto is = [&](juce::juce_wchar letter) { return character == letter || keyCode == letter; };
+
+    if (is('z') && !modifiers.isShiftDown())
+        editHistory.undo();
+    else if (is('y') || (is('z') && modifiers.isShiftDown()))
+        editHistory.redo();
+    else
+        return false;
+    return true;
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::paint(juce::Graphics& g)

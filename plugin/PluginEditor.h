@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditHistory.h"
 #include "EditorLayerCache.h"
 #include "MidiLearnManager.h"
 #include "MidiLearnOverlay.h"
@@ -42,7 +43,8 @@ public:
         parameters, the presets, the controller bindings and the output level (0..1) the glow
         follows. All must outlive the window. */
     TLOndrelUnderwaterEffectAudioProcessorEditor(juce::AudioProcessor& processor, PluginState& state,
-                                                 PresetManager& presets, MidiLearnManager& learning,
+                                                 PresetManager& presets, EditHistory& history,
+                                                 MidiLearnManager& learning,
                                                  const std::atomic<float>& outputLevel);
     ~TLOndrelUnderwaterEffectAudioProcessorEditor() override;
 
@@ -54,6 +56,9 @@ public:
 
     /** Opens the MIDI learn overlay over the whole window. */
     void startMidiLearn();
+
+    /** Ctrl+Z undoes the last step of the edit history; Ctrl+Shift+Z and Ctrl+Y redo it. */
+    bool keyPressed(const juce::KeyPress& key) override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -109,6 +114,7 @@ private:
 
     PluginState& pluginState;
     juce::AudioProcessorValueTreeState& valueTreeState;
+    EditHistory& editHistory;
     MidiLearnManager& midiLearnManager;
     const std::atomic<float>& outputLevel;
     // Declared before the sliders, so it outlives every slider that draws with it.

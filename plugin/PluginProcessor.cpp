@@ -369,7 +369,7 @@ bool TLOndrelUnderwaterEffectAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* TLOndrelUnderwaterEffectAudioProcessor::createEditor()
 {
-    return new TLOndrelUnderwaterEffectAudioProcessorEditor(*this, pluginState, presetManager,
+    return new TLOndrelUnderwaterEffectAudioProcessorEditor(*this, pluginState, presetManager, editHistory,
                                                             midiLearnManager, outputLevel);
 }
 
@@ -392,8 +392,10 @@ void TLOndrelUnderwaterEffectAudioProcessor::setCurrentProgram(int index)
 {
     // The LV2 bundle's factory presets ask for program n to load factory preset n, as the taskbar
     // loads it; the plug-in's one program, 0, changes nothing.
-    if (index > 0)
-        presetManager.loadFactoryPreset(index - 1);
+    if (index <= 0)
+        return;
+    presetManager.loadFactoryPreset(index - 1);
+    editHistory.clear(); // the host's choice, not a step of the user's in the window
 }
 
 const juce::String TLOndrelUnderwaterEffectAudioProcessor::getProgramName(int)
@@ -453,6 +455,8 @@ void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* dat
         apvts.replaceState(restored);
         updateParameters();
         presetManager.storedPresetMayHaveChanged();
+        // What the user did before the host's restore is not theirs to undo into it.
+        editHistory.clear();
     }
     // Also after a rejected blob, so that the bindings always match the state tree.
     midiLearnManager.loadFromState();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditHistory.h"
 #include "FixedDelay.h"
 #include "MidiLearnManager.h"
 #include "NonParameterStateWatcher.h"
@@ -112,6 +113,7 @@ public:
 
     /** The presets: the current one and the folder the dialogs open in outlive every window. */
     PresetManager& getPresetManager() noexcept { return presetManager; }
+    EditHistory& getEditHistory() noexcept { return editHistory; }
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -177,6 +179,7 @@ private:
     MidiLearnManager midiLearnManager{apvts, stateLock};
     PluginState pluginState{apvts, stateLock};
     PresetManager presetManager{pluginState};
+    EditHistory editHistory{pluginState, presetManager};
 
     // Tells the host when a preset load or a MIDI binding changed what it must save.
     NonParameterStateWatcher stateWatcher{

@@ -576,3 +576,85 @@ TEST_F(EditorTest, TheDialogsFolderOutlivesTheWindow)
         << "the next dialog opens where the last one saved";
     elsewhere.deleteRecursively();
 }
+
+namespace
+{
+juce::Component* findByTitle(juce::Component& parent, const juce::String& title)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getTitle() == title)
+            return child;
+        if (auto* found = findByTitle(*child, title))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// Each finished action in the window is one step: a drag, a burst of the wheel, a typed value, a
+// preset load. Ctrl+Z takes them back in turn, Ctrl+Shift+Z and Ctrl+Y redo them; the host's
+// automation is no step, and a state the host restores forgets them all.
+TEST_F(EditorTest, CtrlZUndoesEachFinishedActionAndTheHostsChangesAreNoStep)
+{
+    auto& mix = editor->getSlider(17);
+    const auto mixValue = [this] { return processor.apvts.getRawParameterValue(mixID)->load(); };
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto event = [&](float x, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(source, {x, 5.0f}, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                                0.0f, 0.0f, &mix, &mix, now, {100.0f, 5.0f}, now, 1, false);
+    };
+    const auto press = [this](juce::juce_wchar key, int modifiers)
+    { return editor->keyPressed(juce::KeyPress(key, juce::ModifierKeys(modifiers), key)); };
+    const auto command = juce::ModifierKeys::commandModifier;
+
+    const auto before = mixValue();
+    const auto held = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    mix.mouseDown(event(100.0f, held));
+    for (int step = 1; step <= 10; ++step)
+        mix.mouseDrag(event(100.0f - (float)step * 4.0f, held));
+    mix.mouseUp(event(60.0f, {}));
+    const auto dragged = mixValue();
+    juce::Thread::sleep((int)EditHistory::kBurstMs + 50); // the wheel then starts a step of its own
+
+    for (int notch = 0; notch < 3; ++notch)
+        mix.mouseWheelMove(event(100.0f, {}), juce::MouseWheelDetails{0.0f, -0.2f, false, false, false});
+    const auto wheeled = mixValue();
+
+    auto& label = editor->getValueLabel(17);
+    label.showEditor();
+    label.getCurrentTextEditor()->setText("40");
+    label.hideEditor(false);
+    ASSERT_FLOAT_EQ(mixValue(), 40.0f);
+
+    setNormalised(mixID, 0.1f); // the host's automation
+    auto* next = dynamic_cast<juce::Button*>(findByTitle(*editor, "Next preset"));
+    ASSERT_NE(next, nullptr);
+    next->onClick();
+    ASSERT_EQ(processor.getPresetManager().currentPresetIndex, 0);
+
+    EXPECT_TRUE(press('z', command));
+    EXPECT_EQ(processor.getPresetManager().currentPresetIndex, -1);
+    EXPECT_FLOAT_EQ(mixValue(), 10.0f);
+    press('z', command);
+    EXPECT_FLOAT_EQ(mixValue(), wheeled) << "the typed value is taken back whole";
+    press('z', command);
+    EXPECT_FLOAT_EQ(mixValue(), dragged) << "the wheel's burst is one step";
+    press('z', command);
+    EXPECT_FLOAT_EQ(mixValue(), before);
+    EXPECT_FALSE(processor.getEditHistory().canUndo());
+
+    press('z', command | juce::ModifierKeys::shiftModifier);
+    EXPECT_FLOAT_EQ(mixValue(), dragged);
+    press('y', command);
+    EXPECT_FLOAT_EQ(mixValue(), wheeled);
+    EXPECT_FALSE(press('z', 0)) << "a plain Z is not a command";
+
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    processor.setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_FALSE(processor.getEditHistory().canUndo());
+    EXPECT_FALSE(processor.getEditHistory().canRedo());
+}

@@ -100,4 +100,10 @@ TEST(SharedImageSet, ASetOutlivesItsLastHolderForTheKeepAliveOnly)
     pumpMessages(keepAliveMs * 3);
     window = acquire();
     EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2) << "the pixels outlived the keep-alive";
+
+    // Moved to a screen of the other resolution, the window's old set is not kept beside the new one.
+    window.reset();
+    window = SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::high, keepAliveMs);
+    window = acquire();
+    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 4) << "the other resolution's set was kept";
 }

@@ -58,7 +58,8 @@ protected:
         pumpMessages(50);
     }
 
-    std::unique_ptr<TaskbarComponent> taskbar = std::make_unique<TaskbarComponent>(*manager);
+    std::unique_ptr<TaskbarComponent> taskbar =
+        std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory());
 };
 /** The on-screen tests need an X display (`xvfb-run`); CTest runs them under one as "taskbar_on_screen". */
 bool hasDisplay()
@@ -165,7 +166,7 @@ TEST_F(TaskbarTest, OpensOnThePresetTheStateRemembers)
     {
         processor.apvts.state.setProperty("presetIndex", stored, nullptr);
         setValue(wetID, 12.0f);
-        taskbar = std::make_unique<TaskbarComponent>(*manager);
+        taskbar = std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory());
         expectShown(shownText, shownId);
         EXPECT_FLOAT_EQ(value(wetID), 12.0f) << "opening the window changes no parameter";
     }
@@ -253,14 +254,14 @@ TEST_F(TaskbarTest, UserPresetNameOutlivesTheWindowAndTravelsWithTheState)
 {
     setValue(wetID, 12.0f);
     taskbar->saveChosenFile(userFolder().getChildFile("My Sound"));
-    taskbar = std::make_unique<TaskbarComponent>(*manager);
+    taskbar = std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory());
     expectShown("My Sound", 0);
 
     juce::MemoryBlock state;
     processor.getStateInformation(state);
     TLOndrelUnderwaterEffectAudioProcessor reloaded;
     reloaded.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    TaskbarComponent reopened(reloaded.getPresetManager());
+    TaskbarComponent reopened(reloaded.getPresetManager(), reloaded.getEditHistory());
     EXPECT_EQ(dynamic_cast<juce::ComboBox&>(control(reopened, "Preset")).getText(), "My Sound");
     EXPECT_FLOAT_EQ(reloaded.apvts.getRawParameterValue(wetID)->load(), 12.0f);
 }
@@ -283,7 +284,7 @@ TEST_F(TaskbarTest, FollowsTheStoredPresetWhoeverChangesIt)
     const auto userState = stateOfOther();
     otherPresets.loadDefaultPreset();
     const auto defaultState = stateOfOther();
-    TaskbarComponent secondWindow(*manager);
+    TaskbarComponent secondWindow(*manager, processor.getEditHistory());
 
     struct Case
     {

@@ -103,6 +103,7 @@ SharedImageSet::Handle SharedImageSet::acquire(const juce::File& resourceFolder,
 {
     auto& shared = registry();
     const Key key{resourceFolder.getFullPathName(), resolution};
+    Set otherResolution; // freed once the lock is let go
     // Held while decoding, so that windows opened at the same moment wait for one decode instead of
     // each starting their own.
     const std::scoped_lock hold(shared.lock);
@@ -110,6 +111,14 @@ SharedImageSet::Handle SharedImageSet::acquire(const juce::File& resourceFolder,
     auto& entry = shared.sets[key];
     if (auto existing = entry.inUse.lock())
         return existing;
+
+    // A window that moved to a screen of the other resolution will not reopen at the old one soon:
+    // its set, if no window holds it, is not kept beside this one.
+    const Key otherKey{key.first, resolution == FilmstripImageSet::Resolution::high
+                                      ? FilmstripImageSet::Resolution::standard
+                                      : FilmstripImageSet::Resolution::high};
+    if (const auto other = shared.sets.find(otherKey); other != shared.sets.end())
+        otherResolution = std::move(other->second.kept);
 
     auto set = std::move(entry.kept);
     if (set == nullptr)

@@ -26,7 +26,8 @@ juce::Rectangle<int> scaled(HitArea area, float sx, float sy)
 }
 } // namespace
 
-TaskbarComponent::TaskbarComponent(PresetManager& presets) : presetManager(presets)
+TaskbarComponent::TaskbarComponent(PresetManager& presets, EditHistory& history)
+    : presetManager(presets), editHistory(history)
 {
     // A state restored while no window was open is shown now.
     presetManager.syncWithStoredPresetIndex();
@@ -115,24 +116,27 @@ void TaskbarComponent::handlePresetSelection()
     if (position < 0 || presetBox.getItemText(position) != presetBox.getText())
         return;
 
-    presetManager.loadFactoryPreset(position);
+    editHistory.record([this, position] { presetManager.loadFactoryPreset(position); });
     updatePresetDisplay();
 }
 
 void TaskbarComponent::selectNextPreset()
 {
-    const auto current = presetManager.currentPresetIndex;
-    const auto count = static_cast<int>(presetManager.factoryPresets.size());
-    if (current < 0)
-    {
-        if (count > 0)
-            presetManager.loadFactoryPreset(0);
-    }
-    else if (current < count - 1)
-        presetManager.loadFactoryPreset(current + 1);
-    else
-        presetManager.loadDefaultPreset();
-
+    editHistory.record(
+        [this]
+        {
+            const auto current = presetManager.currentPresetIndex;
+            const auto count = static_cast<int>(presetManager.factoryPresets.size());
+            if (current < 0)
+            {
+                if (count > 0)
+                    presetManager.loadFactoryPreset(0);
+            }
+            else if (current < count - 1)
+                presetManager.loadFactoryPreset(current + 1);
+            else
+                presetManager.loadDefaultPreset();
+        });
     updatePresetDisplay();
 }
 
@@ -142,12 +146,15 @@ void TaskbarComponent::selectPreviousPreset()
     if (presetManager.isDefaultCurrent())
         return;
 
-    const auto current = presetManager.currentPresetIndex;
-    if (current <= 0)
-        presetManager.loadDefaultPreset();
-    else
-        presetManager.loadFactoryPreset(current - 1);
-
+    editHistory.record(
+        [this]
+        {
+            const auto current = presetManager.currentPresetIndex;
+            if (current <= 0)
+                presetManager.loadDefaultPreset();
+            else
+                presetManager.loadFactoryPreset(current - 1);
+        });
     updatePresetDisplay();
 }
 
@@ -181,7 +188,7 @@ void TaskbarComponent::handleMenuResult(int itemID)
         loadCustomPreset();
         break;
     case resetToDefaultItem:
-        presetManager.loadDefaultPreset();
+        editHistory.record([this] { presetManager.loadDefaultPreset(); });
         updatePresetDisplay();
         break;
     case midiLearnItem:
@@ -257,8 +264,12 @@ void TaskbarComponent::savePresetFile(const juce::File& chosen)
 
 void TaskbarComponent::loadChosenFile(const juce::File& chosen)
 {
-    const auto outcome =
-        PresetFileHandlers::loadPreset(presetManager, chosen, [this] { updatePresetDisplay(); });
+    PresetFileHandlers::LoadOutcome outcome;
+    editHistory.record(
+        [&] {
+            outcome =
+                PresetFileHandlers::loadPreset(presetManager, chosen, [this] { updatePresetDisplay(); });
+        });
     if (outcome.refusal.isNotEmpty())
         showAlert(getLookAndFeel().createAlertWindow(
                       "Preset Not Loaded",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditHistory.h"
 #include "PresetManager.h"
 #include "TaskbarLookAndFeel.h"
 
@@ -34,9 +35,9 @@ public:
         clearMidiMappingsItem = 4
     };
 
-    /** Takes the current preset from the plug-in state and shows it; the manager must outlive
-        the taskbar. */
-    explicit TaskbarComponent(PresetManager& presets);
+    /** Takes the current preset from the plug-in state and shows it. Every preset load and reset
+        is a step of `history`. Both must outlive the taskbar. */
+    TaskbarComponent(PresetManager& presets, EditHistory& history);
     ~TaskbarComponent() override;
 
     /** Called by the menu's "MIDI Learn..." item. */
@@ -105,6 +106,7 @@ private:
     std::array<juce::Component*, 5> getControls() noexcept;
 
     PresetManager& presetManager;
+    EditHistory& editHistory;
     // Set on the whole taskbar; declared before the controls, so it outlives every control that
     // draws with it.
     TaskbarLookAndFeel lookAndFeel;

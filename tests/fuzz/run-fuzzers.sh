@@ -9,8 +9,9 @@ seconds=$2
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
 
 # name and longest input: a real state or preset is under 2 KiB, so 16 KiB leaves room to grow
-# past the element and attribute limits; a MIDI session program needs far less.
-targets=("state 16384" "midi 4096" "preset 16384")
+# past the element and attribute limits; a MIDI session program needs far less; a picture of a few
+# hundred pixels a few hundred bytes.
+targets=("state 16384" "midi 4096" "preset 16384" "picture 4096")
 
 for target in "${targets[@]}"; do
     read -r name max_len <<< "$target"

@@ -37,6 +37,7 @@ presets="$root/usr/share/vst3/presets/Ondrel/Ondrel Zivirovudo Effects"
 # Control fields: the project's version, and dependencies found in the binaries.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the project's $version"
 dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "Depends does not list the libraries the binaries need"
+dpkg-deb -f "$deb" Depends | grep -q "libdeflate0" || fail "Depends does not list libdeflate, which decodes the pictures"
 
 # The bundles arrive whole, the pictures included: the same files as the build's.
 same_files() { diff <(cd "$1" && find . | LC_ALL=C sort) <(cd "$2" && find . | LC_ALL=C sort); }

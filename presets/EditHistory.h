@@ -1,0 +1,86 @@
+#pragma once
+
+#include "PluginState.h"
+#include "PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+/**
+    Undo and redo of what the user does in the window, one step per finished action: a drag of a
+    control, a burst of the mouse wheel or a typed value (each one gesture of the parameter), a
+    preset load or a reset. A step holds the settings before it: every parameter's value and the
+    current preset.
+
+    Only the window's gestures and the actions it runs through record() count: host automation,
+    bound MIDI controllers and host restores set parameters without a gesture and are not recorded,
+    and a host restore forgets every step (clear()). The history belongs to the instance, outlives
+    the window and is not saved with the project.
+
+    Everything but clear() runs on the message thread.
+*/
+class EditHistory : private juce::AudioProcessorParameter::Listener
+{
+public:
+    /** The most steps kept; the oldest go first. */
+    static constexpr int kMaxSteps = 200;
+
+    /** Gestures of one control that start within this time of the last one's end make one step
+        with it: the mouse wheel sends a gesture per notch, and a burst of them is one action. */
+    static constexpr juce::uint32 kBurstMs = 400;
+
+    /** Both must outlive the history. */
+    EditHistory(PluginState& state, PresetManager& presets);
+    ~EditHistory() override;
+
+    /** Runs an action of the user's (a preset load, a reset, a typed value) as one step, its
+        parameters' gestures included. */
+    void record(const std::function<void()>& action);
+
+    bool canUndo() const;
+    bool canRedo() const;
+
+    /** Puts back the settings before the last step; the step can be redone. */
+    void undo();
+    /** Does the last undone step again. */
+    void redo();
+
+    /** Forgets every step, as after a host restored a state. Any thread. */
+    void clear();
+
+private:
+    struct Settings
+    {
+        std::vector<float> values; // each parameter's normalised value, in the processor's order
+        juce::var presetIndex, presetName;
+
+        bool operator==(const Settings& other) const;
+    };
+
+    Settings capture() const;
+    void apply(const Settings& settings);
+    void addStep(Settings before);
+    void step(std::deque<Settings>& from, std::deque<Settings>& to);
+
+    void parameterValueChanged(int, float) override {}
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+
+    PluginState& state;
+    PresetManager& presets;
+    const juce::Array<juce::AudioProcessorParameter*>& parameters;
+
+    juce::CriticalSection lock; // guards the stacks, which a host restore clears from any thread
+    std::deque<Settings> undoSteps, redoSteps;
+    Settings beforeGesture;
+    int gesturesInProgress = 0;
+    bool applying = false; // gestures are part of a step being applied or recorded
+    // The control of the last step made of gestures and when its gesture ended, to join a burst.
+    int lastGestureParameter = -1;
+    juce::uint32 lastGestureEndMs = 0;
+    bool gestureJoinsLastStep = false;
+
+    JUCE_DECLARE_NON_COPYABLE(EditHistory)
+};
