@@ -2,6 +2,9 @@
 #include "PngDecoder.h"
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
+
+#include <cstring>
 
 namespace
 {
@@ -89,6 +92,23 @@ TEST(PngDecoder, OtherFormsGoToJucesDecoderAndDamagedFilesToNone)
     };
     for (const auto& damaged : cases)
         EXPECT_FALSE(decoder.decode(damaged.getData(), damaged.getSize()).isValid());
+
+    // Headers, their checksums made right, that claim more pixels than an image can address (24000
+    // square) or than the file's stream could hold (20000 square, 1.6 GB): no memory is taken for them.
+    for (const juce::uint8 highByte : {0x5d, 0x4e})
+    {
+        auto claimsTooMuch = shipped;
+        auto* header = static_cast<juce::uint8*>(claimsTooMuch.getData()) + 8;
+        const juce::uint8 lowByte = highByte == 0x5d ? 0xc0 : 0x20;
+        const juce::uint8 size[] = {0, 0, highByte, lowByte, 0, 0, highByte, lowByte};
+        std::memcpy(header + 8, size, sizeof(size));
+        const auto crc = libdeflate_crc32(0, header + 4, 17);
+        const juce::uint8 crcBytes[] = {(juce::uint8)(crc >> 24), (juce::uint8)(crc >> 16),
+                                        (juce::uint8)(crc >> 8), (juce::uint8)crc};
+        std::memcpy(header + 21, crcBytes, sizeof(crcBytes));
+        EXPECT_FALSE(decoder.decode(claimsTooMuch.getData(), claimsTooMuch.getSize()).isValid())
+            << (int)highByte;
+    }
 
     for (const auto position : {shipped.getSize() / 2, (size_t)20})
     {

@@ -11,6 +11,9 @@ namespace
 constexpr juce::uint8 kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t kChunkOverhead = 12; // length, type and CRC around a chunk's data
 constexpr int kRgb = 2, kRgba = 6;    // PNG colour types
+// The most bytes a deflate stream can inflate to per byte of it: a run of 258 bytes costs at least
+// two bits.
+constexpr size_t kMostInflation = 1032;
 
 using Outcome = PngDecoder::Outcome;
 
@@ -95,10 +98,13 @@ Outcome readHeader(ChunkReader& chunks, Header& header) noexcept
     const auto* format = chunk.data + 8; // depth, colour type, compression, filter, interlace
     const bool ourForm = format[0] == 8 && (format[1] == kRgb || format[1] == kRgba) && format[2] == 0 &&
                          format[3] == 0 && format[4] == 0;
-    // JUCE's images address their bytes with ints.
-    constexpr juce::uint64 kMostBytes = 0x7fffffff;
-    if (!ourForm || width == 0 || height == 0 || (juce::uint64)width * height * 4 > kMostBytes)
+    if (!ourForm)
         return Outcome::otherForm;
+    // JUCE's images address their bytes with ints: a header past that is damaged, and no decoder
+    // should try it.
+    constexpr juce::uint64 kMostBytes = 0x7fffffff;
+    if (width == 0 || height == 0 || (juce::uint64)width * height * 4 > kMostBytes)
+        return Outcome::damaged;
 
     header.width = (int)width;
     header.height = (int)height;
@@ -259,7 +265,8 @@ size_t PngDecoder::arenaBytesFor(const juce::File& file)
 
     ChunkReader chunks(start, sizeof(start));
     Header header;
-    if (readHeader(chunks, header) != Outcome::decoded)
+    if (readHeader(chunks, header) != Outcome::decoded ||
+        header.rowsBytes() > (size_t)file.getSize() * kMostInflation + kMostInflation)
         return 0;
     return PixelArena::bytesFor(formatOf(header), header.width, header.height, header.rowsBytes());
 }
@@ -278,6 +285,9 @@ PngDecoder::Outcome PngDecoder::decodeOwnForm(const juce::uint8* bytes, size_t s
         return read;
     if (const auto read = readStream(chunks, joined, stream, streamSize); read != Outcome::decoded)
         return read;
+    // A header may claim any size; no memory is taken for more rows than the stream could hold.
+    if (header.rowsBytes() > streamSize * kMostInflation + kMostInflation)
+        return Outcome::damaged;
 
     // In an arena the rows are inflated into the image's own memory and converted where they lie,
     // as long as no line of pixels is longer than a row of the file: then no pixel's place comes
