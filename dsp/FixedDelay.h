@@ -21,9 +21,6 @@ public:
     /** Fills the line with silence. */
     void reset() noexcept;
 
-    /** The delay set by prepare(), in samples. */
-    int getDelay() const noexcept { return delay; }
-
     /** Delays numSamples samples of each of the first numChannels channels (at most the prepared
         count) in place. */
     void process(float* const* channels, int numChannels, int numSamples) noexcept;

@@ -58,6 +58,15 @@ protected:
         return later;
     }
 
+    /** Requires the output to be the input held back by the reported latency, sample for sample. */
+    void expectHeldBack(const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input) const
+    {
+        const auto expected = heldBack(input);
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ(output.getSample(ch, i), expected.getSample(ch, i)) << "sample " << i;
+    }
+
     TLOndrelUnderwaterEffectAudioProcessor processor;
     juce::MidiBuffer midi;
 };
@@ -108,10 +117,7 @@ TEST_F(BlockFrame, SwitchedOffPassesTheUntouchedInputWhateverTheSettings)
         juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), 2, start, 64);
         processor.processBlock(block, midi);
     }
-    const auto expected = heldBack(input);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 1024; ++i)
-            ASSERT_EQ(output.getSample(ch, i), expected.getSample(ch, i)) << "sample " << i;
+    expectHeldBack(output, input);
 }
 
 TEST_F(BlockFrame, AHostsBypassHoldsTheInputBackByTheLatencyToo)
@@ -120,11 +126,7 @@ TEST_F(BlockFrame, AHostsBypassHoldsTheInputBackByTheLatencyToo)
     const auto input = sine(512, 0.7f);
     auto output = input;
     processor.processBlockBypassed(output, midi);
-
-    const auto expected = heldBack(input);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ(output.getSample(ch, i), expected.getSample(ch, i)) << "sample " << i;
+    expectHeldBack(output, input);
 }
 
 TEST_F(BlockFrame, SwitchingOnCrossfadesWithEqualPowerOver12Milliseconds)
