@@ -232,6 +232,9 @@ TEST_F(EditorTest, FramesFollowTheParametersToBothEnds)
 
 TEST_F(EditorTest, AutomationRepaintsOnlyTheMovedControl)
 {
+    // Painted once, as a shown window is: else the tick that comes after the opening size settles
+    // (200 ms, which a loaded machine may reach within this test) builds the layers afresh.
+    paintEditor();
     auto& repaints = recordRepaints();
     setNormalised(wetID, 0.9f);
 
