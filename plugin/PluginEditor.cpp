@@ -11,7 +11,6 @@
 
 namespace
 {
-const juce::Rectangle<float> kTaskbarDesignBounds{753.0f, 113.0f, 414.0f, 37.0f};
 
 constexpr int kFramesPerControl = 128;
 constexpr float kLabelFontMinimumHeight = 9.0f;
@@ -32,10 +31,10 @@ constexpr juce::uint32 kEditingOutline = 0xFF3A86C8;
 
 TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProcessorEditor(
     juce::AudioProcessor& processor, PluginState& state, PresetManager& presets, EditHistory& history,
-    MidiLearnManager& learning, const std::atomic<float>& outputLevelToShow)
+    AbCompare& compare, MidiLearnManager& learning, const std::atomic<float>& outputLevelToShow)
     : AudioProcessorEditor(processor), pluginState(state), valueTreeState(state.parameters),
       editHistory(history), midiLearnManager(learning), outputLevel(outputLevelToShow),
-      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(presets, history)
+      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(presets, history, compare)
 {
     // Every child exists before the first layout pass, so that pass places them all.
     for (size_t control = 0; control < sliders.size(); ++control)
@@ -219,7 +218,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::resized()
     taskbar.setWindowRatio(space.sx);
     if (midiLearnOverlay != nullptr)
         midiLearnOverlay->setBounds(getLocalBounds());
-    taskbar.setBounds(space.mapRounded(kTaskbarDesignBounds));
+    taskbar.setBounds(space.mapRounded(TaskbarLayout::strip));
 
     const auto labelFontHeight = juce::jmax(16.0f * space.sy, kLabelFontMinimumHeight);
     const auto& entries = getSliderSpecs();
@@ -260,6 +259,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::acquireImagesFor(float physic
                                          juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
                                      wanted);
     imageResolution = wanted;
+    taskbar.setImages(images);
     layerCache.invalidate();
 }
 
@@ -267,6 +267,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::setImages(SharedImageSet::Han
 {
     images = std::move(newImages);
     imagesFollowScale = false;
+    taskbar.setImages(images);
     layerCache.invalidate();
     repaint();
 }
@@ -286,6 +287,7 @@ bool TLOndrelUnderwaterEffectAudioProcessorEditor::keyPressed(const juce::KeyPre
         editHistory.redo();
     else
         return false;
+    taskbar.updateCompareState(); // the arrows and the switch show the step at once
     return true;
 }
 
@@ -308,6 +310,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::timerCallback()
     updateFrames();
     updateValueLabels();
     updateGlow();
+    taskbar.updateCompareState();
     settleLayers();
 }
 

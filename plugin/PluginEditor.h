@@ -40,11 +40,11 @@ class TLOndrelUnderwaterEffectAudioProcessorEditor : public juce::AudioProcessor
 {
 public:
     /** The window of `processor`, handed what it shows and drives: the plug-in state with its
-        parameters, the presets, the controller bindings and the output level (0..1) the glow
-        follows. All must outlive the window. */
+        parameters, the presets, the edit history, the A/B compare, the controller bindings and the
+        output level (0..1) the glow follows. All must outlive the window. */
     TLOndrelUnderwaterEffectAudioProcessorEditor(juce::AudioProcessor& processor, PluginState& state,
                                                  PresetManager& presets, EditHistory& history,
-                                                 MidiLearnManager& learning,
+                                                 AbCompare& compare, MidiLearnManager& learning,
                                                  const std::atomic<float>& outputLevel);
     ~TLOndrelUnderwaterEffectAudioProcessorEditor() override;
 
@@ -133,6 +133,8 @@ private:
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     float glowLevel = 0.0f;
     EditorLayerCache layerCache;
+    // Names the strip's icons when the mouse rests on them.
+    juce::TooltipWindow tooltipWindow{this, 700};
     juce::uint32 resizedAtMs = 0;
     bool sizeRestored = false; // until then, sizes come from the constructor, not the user
 

@@ -370,7 +370,7 @@ bool TLOndrelUnderwaterEffectAudioProcessor::isMidiEffect() const
 juce::AudioProcessorEditor* TLOndrelUnderwaterEffectAudioProcessor::createEditor()
 {
     return new TLOndrelUnderwaterEffectAudioProcessorEditor(*this, pluginState, presetManager, editHistory,
-                                                            midiLearnManager, outputLevel);
+                                                            abCompare, midiLearnManager, outputLevel);
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::hasEditor() const
@@ -424,7 +424,8 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateAsHostPreset(juce::MemoryBl
     const juce::ScopedLock lock(stateLock);
     auto copy = apvts.copyState();
     writeEveryValue(copy);
-    copy.removeChild(copy.getChildWithName(StateIds::midiMappings), nullptr);
+    for (const auto& instanceOnly : {StateIds::midiMappings, StateIds::abCompare})
+        copy.removeChild(copy.getChildWithName(instanceOnly), nullptr);
     copy.setProperty(StateIds::hostPreset, true, nullptr);
     if (const auto xml = copy.createXml())
         copyXmlToBinary(*xml, destData);
@@ -451,7 +452,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* dat
     if (auto restored = StateBlob::decode(data, sizeInBytes, apvts.state.getType()); restored.isValid())
     {
         if (restored.hasProperty(StateIds::hostPreset))
-            keepBindingsAndWindowSize(restored);
+            keepWhatBelongsToTheInstance(restored);
+        else
+            abCompare.addSlotsIfMissing(restored);
         apvts.replaceState(restored);
         updateParameters();
         presetManager.storedPresetMayHaveChanged();
@@ -462,13 +465,17 @@ void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* dat
     midiLearnManager.loadFromState();
 }
 
-void TLOndrelUnderwaterEffectAudioProcessor::keepBindingsAndWindowSize(juce::ValueTree& preset) const
+void TLOndrelUnderwaterEffectAudioProcessor::keepWhatBelongsToTheInstance(juce::ValueTree& preset) const
 {
-    // What belongs to the instance rather than to a sound stays as it is.
+    // The bindings, the A/B slots and the window's size belong to the instance rather than to a
+    // sound: a host's preset loads into the playing slot and leaves them as they are.
     preset.removeProperty(StateIds::hostPreset, nullptr);
-    preset.removeChild(preset.getChildWithName(StateIds::midiMappings), nullptr);
-    if (const auto bindings = apvts.state.getChildWithName(StateIds::midiMappings); bindings.isValid())
-        preset.appendChild(bindings.createCopy(), nullptr);
+    for (const auto& instanceOnly : {StateIds::abCompare, StateIds::midiMappings})
+    {
+        preset.removeChild(preset.getChildWithName(instanceOnly), nullptr);
+        if (const auto kept = apvts.state.getChildWithName(instanceOnly); kept.isValid())
+            preset.appendChild(kept.createCopy(), nullptr);
+    }
     for (const auto& id : {StateIds::editorWidth, StateIds::editorHeight})
         if (apvts.state.hasProperty(id))
             preset.setProperty(id, apvts.state[id], nullptr);

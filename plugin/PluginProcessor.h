@@ -70,17 +70,19 @@ public:
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& newName) override;
 
-    /** Stores the parameter values, "presetIndex" and the MIDI mappings as JUCE's binary XML blob.
+    /** Stores the parameter values, the current preset, the A/B slots and the MIDI mappings as JUCE's
+        binary XML blob.
         Safe on any thread: it serialises a copy of the state tree, after telling the listeners of
         the values bound controllers have set, so that the copy holds them too. */
     void getStateInformation(juce::MemoryBlock& destData) override;
 
     /** Stores the parameter values and the current preset as a host's preset file holds them (a
         VST3 host's .vstpreset): restoring it with setStateInformation() sets them and leaves the
-        instance's MIDI bindings and window size as they are. */
+        instance's MIDI bindings, A/B slots and window size as they are. */
     void getStateAsHostPreset(juce::MemoryBlock& destData);
 
-    /** Restores a blob written by getStateInformation(). A blob that is not accepted leaves the
+    /** Restores a blob written by getStateInformation(). A project saved before the A/B compare
+        existed gets both slots as its sound. A blob that is not accepted leaves the
         parameters as they are; the MIDI mappings are reloaded from the state tree in every case. */
     void setStateInformation(const void* data, int sizeInBytes) override;
 
@@ -114,6 +116,7 @@ public:
     /** The presets: the current one and the folder the dialogs open in outlive every window. */
     PresetManager& getPresetManager() noexcept { return presetManager; }
     EditHistory& getEditHistory() noexcept { return editHistory; }
+    AbCompare& getAbCompare() noexcept { return abCompare; }
 
     juce::AudioProcessorValueTreeState apvts;
 
@@ -151,7 +154,7 @@ private:
         return juce::isPositiveAndBelow(index, choice.choices.size()) ? index : previous;
     }
     void writeEveryValue(juce::ValueTree& state) const;
-    void keepBindingsAndWindowSize(juce::ValueTree& preset) const;
+    void keepWhatBelongsToTheInstance(juce::ValueTree& preset) const;
     void prepareIfTheHostDidNot(int numSamples);
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
@@ -179,7 +182,8 @@ private:
     MidiLearnManager midiLearnManager{apvts, stateLock};
     PluginState pluginState{apvts, stateLock};
     PresetManager presetManager{pluginState};
-    EditHistory editHistory{pluginState, presetManager};
+    AbCompare abCompare{pluginState, presetManager};
+    EditHistory editHistory{pluginState, presetManager, abCompare};
 
     // Tells the host when a preset load or a MIDI binding changed what it must save.
     NonParameterStateWatcher stateWatcher{

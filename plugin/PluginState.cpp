@@ -23,3 +23,19 @@ void PluginState::removeProperty(const juce::Identifier& name)
     const juce::ScopedLock scope(lock);
     parameters.state.removeProperty(name, nullptr);
 }
+
+juce::ValueTree PluginState::getChild(const juce::Identifier& type) const
+{
+    const juce::ScopedLock scope(lock);
+    return parameters.state.getChildWithName(type).createCopy();
+}
+
+void PluginState::replaceChild(const juce::ValueTree& child)
+{
+    const juce::ScopedLock scope(lock);
+    auto& tree = parameters.state;
+    const auto index = tree.indexOf(tree.getChildWithName(child.getType()));
+    if (index >= 0)
+        tree.removeChild(index, nullptr);
+    tree.addChild(child, index, nullptr);
+}

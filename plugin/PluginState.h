@@ -3,8 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /**
-    The plug-in's state as the parts around the processor see it: the parameter tree, and the
-    properties of its state tree's root (the current preset, the window's size).
+    The plug-in's state as the parts around the processor see it: the parameter tree, the properties
+    of its state tree's root (the current preset, the window's size) and the children that are not
+    the parameters' own (the A/B slots).
 
     A host may save the state from a thread of its own while the message thread edits the root;
     every edit made here holds the lock the processor holds while it copies the state, so a save
@@ -26,6 +27,12 @@ public:
 
     /** Removes a property of the state tree's root. */
     void removeProperty(const juce::Identifier& name);
+
+    /** A copy of the state tree's child of type `type`; an invalid tree when it has none. */
+    juce::ValueTree getChild(const juce::Identifier& type) const;
+
+    /** Puts `child` in the state tree in place of its child of the same type. */
+    void replaceChild(const juce::ValueTree& child);
 
     /** The parameter tree, for the parameters themselves. */
     juce::AudioProcessorValueTreeState& parameters;

@@ -7,6 +7,8 @@
 
     PARAMETERS                       the root, with presetIndex, presetName, editorWidth, editorHeight
       PARAM id="..." value="..."     one per parameter, kept by JUCE's parameter tree
+      AB_COMPARE active="A"|"B"      the A/B compare
+        SLOT presetIndex presetName on="..." input="..." ...   the slot not playing, as a preset
       MIDI_MAPPINGS                  the controller bindings, the last child
         MAP cc="..." ch="..." param="..."
 */
@@ -18,12 +20,16 @@ inline const juce::Identifier presetName{"presetName"};
 inline const juce::Identifier editorWidth{"editorWidth"};
 inline const juce::Identifier editorHeight{"editorHeight"};
 // Marks a state written as a host's preset file: it sets the parameters and the current preset and
-// leaves the MIDI bindings, which belong to the instance.
+// leaves the MIDI bindings and the A/B slots, which belong to the instance.
 inline const juce::Identifier hostPreset{"hostPreset"};
 
 inline const juce::Identifier param{"PARAM"};
 inline const juce::Identifier paramId{"id"};
 inline const juce::Identifier paramValue{"value"};
+
+inline const juce::Identifier abCompare{"AB_COMPARE"};
+inline const juce::Identifier abActive{"active"};
+inline const juce::Identifier abSlot{"SLOT"};
 
 inline const juce::Identifier midiMappings{"MIDI_MAPPINGS"};
 inline const juce::Identifier map{"MAP"};

@@ -1,14 +1,13 @@
 #include "EditHistory.h"
 
-#include "StateIdentifiers.h"
-
 bool EditHistory::Settings::operator==(const Settings& other) const
 {
-    return values == other.values && presetIndex == other.presetIndex && presetName == other.presetName;
+    return sound == other.sound && slots.isEquivalentTo(other.slots);
 }
 
-EditHistory::EditHistory(PluginState& pluginState, PresetManager& presetManager)
-    : state(pluginState), presets(presetManager), parameters(pluginState.parameters.processor.getParameters())
+EditHistory::EditHistory(PluginState& pluginState, PresetManager& presetManager, AbCompare& abCompare)
+    : state(pluginState), presets(presetManager), compare(abCompare),
+      parameters(pluginState.parameters.processor.getParameters())
 {
     for (auto* parameter : parameters)
         parameter->addListener(this);
@@ -64,38 +63,15 @@ void EditHistory::clear()
 
 EditHistory::Settings EditHistory::capture() const
 {
-    Settings settings;
-    for (auto* parameter : parameters)
-        settings.values.push_back(parameter->getValue());
-    settings.presetIndex = state.getProperty(StateIds::presetIndex);
-    settings.presetName = state.getProperty(StateIds::presetName);
-    return settings;
+    return {SoundSnapshot::capture(state), compare.getSlots()};
 }
 
 void EditHistory::apply(const Settings& settings)
 {
     // As the window sets them, so that the host records each change; not a step of its own.
     const juce::ScopedValueSetter<bool> notRecorded(applying, true);
-    for (int i = 0; i < juce::jmin(parameters.size(), (int)settings.values.size()); ++i)
-    {
-        auto* parameter = parameters[i];
-        if (parameter->getValue() == settings.values[(size_t)i])
-            continue;
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(settings.values[(size_t)i]);
-        parameter->endChangeGesture();
-    }
-
-    for (const auto& [id, value] : {std::pair{StateIds::presetIndex, settings.presetIndex},
-                                    std::pair{StateIds::presetName, settings.presetName}})
-    {
-        if (value.isVoid())
-            state.removeProperty(id);
-        else
-            state.setProperty(id, value);
-    }
-    presets.syncWithStoredPresetIndex();
-    presets.storedPresetMayHaveChanged(); // the windows show the preset's name again
+    settings.sound.apply(state, presets);
+    compare.setSlots(settings.slots);
 }
 
 void EditHistory::addStep(Settings before)

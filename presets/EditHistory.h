@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PluginState.h"
-#include "PresetManager.h"
+#include "AbCompare.h"
+#include "SoundSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,8 +12,8 @@
 /**
     Undo and redo of what the user does in the window, one step per finished action: a drag of a
     control, a burst of the mouse wheel or a typed value (each one gesture of the parameter), a
-    preset load or a reset. A step holds the settings before it: every parameter's value and the
-    current preset.
+    preset load, a reset, an A/B switch or copy. A step holds the settings before it: every
+    parameter's value, the current preset and the A/B slots.
 
     Only the window's gestures and the actions it runs through record() count: host automation,
     bound MIDI controllers and host restores set parameters without a gesture and are not recorded,
@@ -32,12 +32,12 @@ public:
         with it: the mouse wheel sends a gesture per notch, and a burst of them is one action. */
     static constexpr juce::uint32 kBurstMs = 400;
 
-    /** Both must outlive the history. */
-    EditHistory(PluginState& state, PresetManager& presets);
+    /** All three must outlive the history. */
+    EditHistory(PluginState& state, PresetManager& presets, AbCompare& compare);
     ~EditHistory() override;
 
-    /** Runs an action of the user's (a preset load, a reset, a typed value) as one step, its
-        parameters' gestures included. */
+    /** Runs an action of the user's (a preset load, a reset, a typed value, an A/B switch or copy)
+        as one step, its parameters' gestures included. */
     void record(const std::function<void()>& action);
 
     bool canUndo() const;
@@ -54,8 +54,8 @@ public:
 private:
     struct Settings
     {
-        std::vector<float> values; // each parameter's normalised value, in the processor's order
-        juce::var presetIndex, presetName;
+        SoundSnapshot sound;
+        juce::ValueTree slots;
 
         bool operator==(const Settings& other) const;
     };
@@ -70,6 +70,7 @@ private:
 
     PluginState& state;
     PresetManager& presets;
+    AbCompare& compare;
     const juce::Array<juce::AudioProcessorParameter*>& parameters;
 
     juce::CriticalSection lock; // guards the stacks, which a host restore clears from any thread

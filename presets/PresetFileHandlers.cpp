@@ -14,9 +14,11 @@ namespace
 std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
 {
     auto state = manager.state.parameters.copyState();
-    for (auto mappings = state.getChildWithName(StateIds::midiMappings); mappings.isValid();
-         mappings = state.getChildWithName(StateIds::midiMappings))
-        state.removeChild(mappings, nullptr);
+    // A preset is one sound: the bindings and the A/B slots belong to the instance.
+    for (const auto& instanceOnly : {StateIds::midiMappings, StateIds::abCompare})
+        for (auto child = state.getChildWithName(instanceOnly); child.isValid();
+             child = state.getChildWithName(instanceOnly))
+            state.removeChild(child, nullptr);
     state.removeProperty(StateIds::presetName, nullptr);
     state.removeProperty(StateIds::editorWidth, nullptr);
     state.removeProperty(StateIds::editorHeight, nullptr);

@@ -1,5 +1,6 @@
 #include "ArtworkTestSupport.h"
 #include "ControlTable.h"
+#include "TaskbarLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ void expectCompleteSet(const FilmstripImageSet& images)
 {
     EXPECT_TRUE(images.baseImage.isValid());
     EXPECT_TRUE(images.glowImage.isValid());
+    EXPECT_TRUE(images.taskbarStates.isValid());
+    EXPECT_EQ(images.taskbarStates.getWidth() % TaskbarLayout::CompareState::count, 0);
 
     const auto& entries = getSliderSpecs();
     for (size_t i = 0; i < entries.size(); ++i)
@@ -82,14 +85,15 @@ float positionOfChange(const SliderSpec& entry, juce::Point<float> centroid, con
 }
 } // namespace
 
-// 130 standard pictures and, for the background and the controls, 77 high-resolution ones.
+// 131 standard pictures and, for the background, the compare bar and the controls, 78
+// high-resolution ones.
 TEST(ArtworkSet, EveryBundleCarriesTheBuiltSetAtBothResolutions)
 {
     const auto built = pngFiles(builtResourceFolder());
-    EXPECT_EQ(built.size(), 207u);
+    EXPECT_EQ(built.size(), 209u);
     EXPECT_EQ(
         std::count_if(built.begin(), built.end(), [](auto& file) { return file.first.endsWith("@2x.png"); }),
-        77);
+        78);
 
     for (const auto* binary : {ONDREL_VST3_BINARY, ONDREL_LV2_BINARY, ONDREL_STANDALONE_BINARY})
     {
@@ -170,5 +174,46 @@ TEST(ArtworkSet, ShadowsFollowTheirThumbs)
             EXPECT_GE(centroid->x, previous - 0.01f) << "frame " << frame;
             previous = centroid->x;
         }
+    }
+}
+
+// Each state of the compare bar differs from its neighbours where that state shows and nowhere else:
+// the lit letter in the switch, the bright or dim arrow on the undo or redo button.
+TEST(ArtworkSet, TheCompareBarShowsEachStateOnItsOwnButton)
+{
+    using State = TaskbarLayout::CompareState;
+    const std::pair<int, TaskbarLayout::Part> flags[] = {
+        {4, TaskbarLayout::abSwitch}, {2, TaskbarLayout::undo}, {1, TaskbarLayout::redo}};
+    for (const auto resolution : {Resolution::standard, Resolution::high})
+    {
+        const auto& strip = builtImages(resolution).taskbarStates;
+        const auto cellWidth = strip.getWidth() / State::count;
+        const auto cell = [&](int state) {
+            return strip.getClippedImage({state * cellWidth, 0, cellWidth, strip.getHeight()});
+        };
+        const auto scale = (float)cellWidth / TaskbarLayout::compareBar.getWidth();
+
+        for (int state = 0; state < State::count; ++state)
+            for (const auto& [flag, part] : flags)
+            {
+                SCOPED_TRACE(juce::String(state) + " vs " + juce::String(state ^ flag));
+                const auto centroid = changeCentroid(cell(state), cell(state ^ flag));
+                ASSERT_TRUE(centroid.has_value());
+                const auto area =
+                    TaskbarLayout::area(part)
+                        .translated(-TaskbarLayout::compareBar.getX(), -TaskbarLayout::compareBar.getY())
+                        .transformedBy(juce::AffineTransform::scale(scale));
+                EXPECT_TRUE(area.reduced(area.getWidth() * 0.2f, 0.0f).contains(*centroid));
+
+                const auto outside = [&](int which)
+                {
+                    auto copy = cell(which).createCopy();
+                    juce::Graphics g(copy);
+                    g.setColour(juce::Colours::black);
+                    g.fillRect(area.expanded(1.0f).getSmallestIntegerContainer());
+                    return copy;
+                };
+                EXPECT_FALSE(changeCentroid(outside(state), outside(state ^ flag)).has_value());
+            }
     }
 }

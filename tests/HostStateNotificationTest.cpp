@@ -59,7 +59,7 @@ protected:
 };
 } // namespace
 
-TEST_F(HostStateNotification, EveryPresetAndMidiLearnActionTellsTheHostOnce)
+TEST_F(HostStateNotification, EveryPresetMidiLearnAndCompareActionTellsTheHostOnce)
 {
     struct Case
     {
@@ -76,6 +76,8 @@ TEST_F(HostStateNotification, EveryPresetAndMidiLearnActionTellsTheHostOnce)
         {"Reset to Default", [this] { manager->loadDefaultPreset(); }},
         {"user preset loaded", [this] { PresetFileHandlers::loadPreset(*manager, userPreset()); }},
         {"factory preset after a user preset", [this] { manager->loadFactoryPreset(0); }},
+        {"A/B switch", [this] { processor.getAbCompare().switchSlots(); }},
+        {"A/B copy", [this] { processor.getAbCompare().copyActiveToInactive(); }},
     };
     for (const auto& c : cases)
         EXPECT_EQ(reportsAfter(c.run), 1) << c.action;

@@ -1,4 +1,6 @@
 #include "DesignSpace.h"
+#include "MessagePump.h"
+#include "TaskbarLayout.h"
 #include "EditorLayerCache.h"
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
@@ -188,7 +190,7 @@ TEST_F(EditorTest, LaysOutTheDesignSpaceAtEachSize)
     }
 
     editor->setSize(1152, 647);
-    EXPECT_EQ(editor->getTaskbar().getBounds(), juce::Rectangle<int>(452, 68, 248, 22));
+    EXPECT_EQ(editor->getTaskbar().getBounds(), juce::Rectangle<int>(452, 68, 349, 22));
     // Rows 0 and 16: a linear label takes the right-hand 120 units of its row.
     EXPECT_EQ(editor->getValueLabel(0).getBounds(), juce::Rectangle<int>(264, 224, 72, 16));
     EXPECT_EQ(editor->getSlider(0).getBounds(), juce::Rectangle<int>(129, 208, 207, 14));
@@ -660,4 +662,80 @@ TEST_F(EditorTest, CtrlZUndoesEachFinishedActionAndTheHostsChangesAreNoStep)
     processor.setStateInformation(state.getData(), (int)state.getSize());
     EXPECT_FALSE(processor.getEditHistory().canUndo());
     EXPECT_FALSE(processor.getEditHistory().canRedo());
+}
+
+namespace
+{
+/** The state of the compare bar the window shows, read from its synthetic picture's colour. */
+int shownCompareState(juce::Component& window)
+{
+    const auto centre = TaskbarLayout::area(TaskbarLayout::copy).getCentre();
+    const auto sx = (float)window.getWidth() / 1920.0f, sy = (float)window.getHeight() / 1080.0f;
+    const auto picture = window.createComponentSnapshot(window.getLocalBounds());
+    const auto red =
+        picture.getPixelAt(juce::roundToInt(centre.x * sx), juce::roundToInt(centre.y * sy)).getRed();
+    return (red - 40 + 12) / 25;
+}
+} // namespace
+
+// The compare bar through its buttons: the switch and copy are steps the undo arrow and Ctrl+Z take
+// back; an arrow with nothing to take takes no click; the bar shows which slot plays and which
+// arrows can be used. A project saved with B playing reopens showing B.
+TEST_F(EditorTest, TheCompareBarSwitchesCopiesAndStepsThroughTheHistory)
+{
+    using State = TaskbarLayout::CompareState;
+    const auto click = [this](const juce::String& title)
+    {
+        auto* button = dynamic_cast<juce::Button*>(findByTitle(*editor, title));
+        ASSERT_NE(button, nullptr) << title;
+        button->triggerClick(); // as a click does, only while the button is enabled
+        pumpMessages(30);
+    };
+    const auto depth = [this] { return processor.apvts.getRawParameterValue(depthID)->load(); };
+    const auto shown = [this] { return State::fromIndex(shownCompareState(*editor)); };
+    auto& compare = processor.getAbCompare();
+    auto& history = processor.getEditHistory();
+
+    EXPECT_EQ(shown(), (State{false, false, false}));
+    click("Undo");
+    EXPECT_FALSE(history.canRedo()) << "nothing to undo, so the arrow took no click";
+
+    setNormalised(depthID, 0.2f); // A's sound
+    click("Compare A/B");
+    EXPECT_EQ(compare.getActiveSlot(), AbCompare::Slot::b);
+    EXPECT_FLOAT_EQ(depth(), 80.0f) << "B starts as the sound the instance started with";
+    EXPECT_EQ(shown(), (State{true, true, false}));
+
+    setNormalised(depthID, 0.5f); // B's sound
+    click("Compare A/B");
+    EXPECT_FLOAT_EQ(depth(), 20.0f);
+    click("Copy to the other slot");
+    click("Compare A/B");
+    EXPECT_FLOAT_EQ(depth(), 20.0f) << "B is now a copy of A";
+
+    click("Undo"); // the last switch
+    EXPECT_EQ(compare.getActiveSlot(), AbCompare::Slot::a);
+    EXPECT_EQ(shown(), (State{false, true, true}));
+    click("Undo"); // the copy
+    click("Compare A/B");
+    EXPECT_FLOAT_EQ(depth(), 50.0f) << "B is B's own sound again";
+    EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 'z')));
+    click("Redo");
+    EXPECT_EQ(compare.getActiveSlot(), AbCompare::Slot::b);
+    EXPECT_FLOAT_EQ(depth(), 50.0f);
+
+    juce::MemoryBlock project;
+    processor.getStateInformation(project);
+    editor.reset();
+    TLOndrelUnderwaterEffectAudioProcessor reopened;
+    reopened.setStateInformation(project.getData(), (int)project.getSize());
+    editor = openEditor(reopened);
+    editor->setImages(SyntheticImages{}.shared());
+    EXPECT_EQ(shown(), (State{true, false, false}));
+    auto* abSwitch = dynamic_cast<juce::Button*>(findByTitle(*editor, "Compare A/B"));
+    ASSERT_NE(abSwitch, nullptr);
+    abSwitch->triggerClick();
+    pumpMessages(30);
+    EXPECT_FLOAT_EQ(reopened.apvts.getRawParameterValue(depthID)->load(), 20.0f);
+    editor.reset();
 }

@@ -79,7 +79,7 @@ TEST_F(PresetFilesTest, SavedFileIsNamedAfterTheChosenName)
     }
 }
 
-TEST_F(PresetFilesTest, SavedFileHoldsParametersAndFactoryPositionButNoMidiMappings)
+TEST_F(PresetFilesTest, SavedFileHoldsParametersAndFactoryPositionButNoMidiMappingsOrAbSlots)
 {
     manager->loadFactoryPreset(4);
     setValue(wetID, 42.0f);

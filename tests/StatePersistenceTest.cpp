@@ -152,7 +152,7 @@ TEST_F(StatePersistence, FreshTreeHasNoPresetIndexAndListsParamsInByteOrderOfThe
         "PARAM lfoShape",      "PARAM mix",       "PARAM on",        "PARAM output",      "PARAM preDelay",
         "PARAM resonance",     "PARAM slope",     "PARAM spaceMode", "PARAM tone",        "PARAM wavesDepth",
         "PARAM wavesFeedback", "PARAM wavesMode", "PARAM wavesRate", "PARAM wavesSpread", "PARAM wet",
-        "MIDI_MAPPINGS ",
+        "AB_COMPARE ",         "MIDI_MAPPINGS ",
     };
     EXPECT_EQ(childTypes(text), expected);
 }
@@ -163,7 +163,7 @@ TEST_F(StatePersistence, RestoredTreeKeepsItsStoredOrderAndGetsTheMappingsAppend
                               "<PARAM id=\"mix\" value=\"50\"/></PARAMETERS>"));
 
     const auto types = childTypes(xmlTextOf(save(processor)));
-    ASSERT_EQ(types.size(), 21u);
+    ASSERT_EQ(types.size(), 22u); // with the A/B slots the restore added
     EXPECT_EQ(types[0], "PARAM wet");
     EXPECT_EQ(types[1], "PARAM mix");
     EXPECT_EQ(types.back(), "MIDI_MAPPINGS ");

@@ -1,6 +1,7 @@
 #include "SyntheticImages.h"
 
 #include "ControlTable.h"
+#include "TaskbarLayout.h"
 
 namespace
 {
@@ -47,6 +48,19 @@ void SyntheticImages::fill(FilmstripImageSet& images) const
                                                area.getHeight() * 0.4f, juce::Colours::transparentBlack,
                                                area.getCentreX(), 0.0f, true));
         g.fillEllipse(area.reduced(area.getWidth() * 0.1f, area.getHeight() * 0.05f));
+    }
+
+    // Each state of the compare bar a solid colour of its own: red 40 + 25 x the state's index.
+    images.taskbarStates = blankImage(juce::Image::ARGB, TaskbarLayout::compareBar, background,
+                                      TaskbarLayout::CompareState::count);
+    {
+        juce::Graphics g(images.taskbarStates);
+        const auto cellWidth = images.taskbarStates.getWidth() / TaskbarLayout::CompareState::count;
+        for (int state = 0; state < TaskbarLayout::CompareState::count; ++state)
+        {
+            g.setColour(juce::Colour((juce::uint8)(40 + 25 * state), (juce::uint8)200, (juce::uint8)100));
+            g.fillRect(state * cellWidth, 0, cellWidth, images.taskbarStates.getHeight());
+        }
     }
 
     const auto& entries = getSliderSpecs();

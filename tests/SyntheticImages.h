@@ -4,7 +4,8 @@
 
 /**
     Stand-in pictures for the editor: every frame and shadow cell looks different, with transparency
-    where the artwork has it, each image sized as its design rectangle times a scale.
+    where the artwork has it, each image sized as its design rectangle times a scale. Each state of
+    the compare bar is a solid colour whose red is 40 + 25 x the state's index.
 */
 struct SyntheticImages
 {

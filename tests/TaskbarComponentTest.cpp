@@ -17,7 +17,8 @@ namespace
 class TaskbarTest : public PresetTest
 {
 protected:
-    TaskbarTest() { taskbar->setSize(248, 22); }
+    // The strip in the default 1152-wide window.
+    TaskbarTest() { taskbar->setSize(349, 22); }
 
     juce::Component& control(const juce::String& title) const { return control(*taskbar, title); }
 
@@ -59,7 +60,7 @@ protected:
     }
 
     std::unique_ptr<TaskbarComponent> taskbar =
-        std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory());
+        std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory(), processor.getAbCompare());
 };
 /** The on-screen tests need an X display (`xvfb-run`); CTest runs them under one as "taskbar_on_screen". */
 bool hasDisplay()
@@ -142,18 +143,38 @@ juce::Button* findButton(juce::Component& parent, const juce::String& text)
 }
 } // namespace
 
+// Each hit area lies on its part of the strip's art, to the pixel, at any size of the window.
 TEST_F(TaskbarTest, HitAreasFollowTheTaskbarArt)
 {
-    EXPECT_EQ(control("Menu").getBounds(), juce::Rectangle<int>(0, 0, 22, 22));
-    EXPECT_EQ(control("Save preset").getBounds(), juce::Rectangle<int>(22, 0, 17, 22));
-    EXPECT_EQ(control("Preset").getBounds(), juce::Rectangle<int>(39, 0, 171, 22));
-    EXPECT_EQ(control("Previous preset").getBounds(), juce::Rectangle<int>(210, 0, 20, 22));
-    EXPECT_EQ(control("Next preset").getBounds(), juce::Rectangle<int>(229, 0, 19, 22));
+    using Part = TaskbarLayout::Part;
+    const std::pair<const char*, Part> parts[] = {{"Menu", Part::menu},
+                                                  {"Save preset", Part::save},
+                                                  {"Preset", Part::presetName},
+                                                  {"Previous preset", Part::previous},
+                                                  {"Next preset", Part::next},
+                                                  {"Compare A/B", Part::abSwitch},
+                                                  {"Copy to the other slot", Part::copy},
+                                                  {"Undo", Part::undo},
+                                                  {"Redo", Part::redo}};
+    for (const auto& [width, height] : {std::pair{349, 22}, std::pair{582, 37}, std::pair{388, 25}})
+    {
+        taskbar->setSize(width, height);
+        const auto scale = (float)width / TaskbarLayout::strip.getWidth();
+        for (const auto& [title, part] : parts)
+        {
+            SCOPED_TRACE(juce::String(title) + " at " + juce::String(width));
+            const auto art = TaskbarLayout::areaInStrip(part) * scale;
+            const auto hit = control(title).getBounds().toFloat();
+            EXPECT_NEAR(hit.getX(), art.getX(), 0.5f);
+            EXPECT_NEAR(hit.getRight(), art.getRight(), 1.0f);
+            EXPECT_EQ(hit.getY(), 0.0f);
+            EXPECT_EQ(hit.getHeight(), (float)height);
+        }
+    }
 
     // 81.7 x 414 / 524.4 is 64.4999... in single precision.
-    taskbar->setSize(414, 37);
+    taskbar->setSize(582, 37);
     EXPECT_EQ(control("Preset").getX(), 64);
-    EXPECT_EQ(control("Preset").getHeight(), 37);
 }
 
 TEST_F(TaskbarTest, OpensOnThePresetTheStateRemembers)
@@ -166,7 +187,8 @@ TEST_F(TaskbarTest, OpensOnThePresetTheStateRemembers)
     {
         processor.apvts.state.setProperty("presetIndex", stored, nullptr);
         setValue(wetID, 12.0f);
-        taskbar = std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory());
+        taskbar = std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory(),
+                                                     processor.getAbCompare());
         expectShown(shownText, shownId);
         EXPECT_FLOAT_EQ(value(wetID), 12.0f) << "opening the window changes no parameter";
     }
@@ -254,14 +276,16 @@ TEST_F(TaskbarTest, UserPresetNameOutlivesTheWindowAndTravelsWithTheState)
 {
     setValue(wetID, 12.0f);
     taskbar->saveChosenFile(userFolder().getChildFile("My Sound"));
-    taskbar = std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory());
+    taskbar =
+        std::make_unique<TaskbarComponent>(*manager, processor.getEditHistory(), processor.getAbCompare());
     expectShown("My Sound", 0);
 
     juce::MemoryBlock state;
     processor.getStateInformation(state);
     TLOndrelUnderwaterEffectAudioProcessor reloaded;
     reloaded.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    TaskbarComponent reopened(reloaded.getPresetManager(), reloaded.getEditHistory());
+    TaskbarComponent reopened(reloaded.getPresetManager(), reloaded.getEditHistory(),
+                              reloaded.getAbCompare());
     EXPECT_EQ(dynamic_cast<juce::ComboBox&>(control(reopened, "Preset")).getText(), "My Sound");
     EXPECT_FLOAT_EQ(reloaded.apvts.getRawParameterValue(wetID)->load(), 12.0f);
 }
@@ -284,7 +308,7 @@ TEST_F(TaskbarTest, FollowsTheStoredPresetWhoeverChangesIt)
     const auto userState = stateOfOther();
     otherPresets.loadDefaultPreset();
     const auto defaultState = stateOfOther();
-    TaskbarComponent secondWindow(*manager, processor.getEditHistory());
+    TaskbarComponent secondWindow(*manager, processor.getEditHistory(), processor.getAbCompare());
 
     struct Case
     {

@@ -130,7 +130,8 @@ FilmstripImageSet::listImageFiles(const juce::File& resourceFolder)
 {
     std::vector<std::pair<juce::Image*, juce::File>> files{
         {&baseImage, resourceFolder.getChildFile("Ondrel_Base.png")},
-        {&glowImage, resourceFolder.getChildFile("Ondrel_Glow.png")}};
+        {&glowImage, resourceFolder.getChildFile("Ondrel_Glow.png")},
+        {&taskbarStates, resourceFolder.getChildFile("Taskbar_States.png")}};
 
     const auto stripFolder = resourceFolder.getChildFile("Filmstrips");
     const auto& entries = getSliderSpecs();
@@ -150,21 +151,25 @@ void FilmstripImageSet::drawQ(juce::Graphics& g, const juce::Image* quarters, in
     constexpr int framesPerQuarter = framesPerControl / numQuarters;
     const auto quarter =
         frame < -(framesPerQuarter - 1) ? 0 : juce::jmin(frame / framesPerQuarter, numQuarters - 1);
-    const auto& image = quarters[quarter];
-    if (image.isNull())
+    drawCell(g, quarters[quarter], framesPerQuarter, frame % framesPerQuarter, area);
+}
+
+void FilmstripImageSet::drawCell(juce::Graphics& g, const juce::Image& strip, int numCells, int cell,
+                                 const juce::Rectangle<float>& area)
+{
+    if (strip.isNull() || numCells <= 0)
         return;
 
-    const auto cellWidth = (float)image.getWidth() * 0.03125f;
+    const auto cellWidth = (float)strip.getWidth() / (float)numCells;
     if (cellWidth <= 0.0f)
         return;
 
-    const auto cell = frame % framesPerQuarter;
     const auto transform =
         juce::AffineTransform::translation(-cellWidth * (float)cell, 0.0f)
-            .scaled(area.getWidth() / cellWidth, area.getHeight() / (float)image.getHeight())
+            .scaled(area.getWidth() / cellWidth, area.getHeight() / (float)strip.getHeight())
             .translated(area.getX(), area.getY());
 
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(DesignSpace::roundEach(area));
-    g.drawImageTransformed(image, transform);
+    g.drawImageTransformed(strip, transform);
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 /**
-    The editor's pictures: background, glow, and for each of the 19 controls its 128 frames split
-    over four quarter strips, plus a shadow strip for the linear controls.
+    The editor's pictures: background, glow, the states of the preset strip's compare bar, and for
+    each of the 19 controls its 128 frames split over four quarter strips, plus a shadow strip for
+    the linear controls.
 
     A set is decoded once and then only read: editors share it as a const object (see
     SharedImageSet), and each editor keeps the frame its controls show itself.
@@ -74,8 +75,15 @@ public:
     static void drawQ(juce::Graphics& g, const juce::Image* quarters, int frame,
                       const juce::Rectangle<float>& area);
 
+    /** Draws cell `cell` of a strip of `numCells` equal cells side by side into `area`, as drawQ()
+        draws a frame; a null strip draws nothing. */
+    static void drawCell(juce::Graphics& g, const juce::Image& strip, int numCells, int cell,
+                         const juce::Rectangle<float>& area);
+
     juce::Image baseImage;
     juce::Image glowImage;
+    /** The compare bar of the preset strip in each of its states (TaskbarLayout::CompareState). */
+    juce::Image taskbarStates;
     std::array<Quarters, numControls> strips;
     std::array<Quarters, numControls> shadowStrips;
 

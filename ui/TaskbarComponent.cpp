@@ -2,32 +2,8 @@
 
 #include "PresetFileHandlers.h"
 
-namespace
-{
-/** The taskbar's design size; the hit areas match the taskbar in the background art. */
-constexpr float kDesignWidth = 524.4f;
-constexpr float kDesignHeight = 43.7f;
-
-struct HitArea
-{
-    float x, width;
-};
-
-constexpr HitArea kBurgerArea{0.0f, 45.6f};
-constexpr HitArea kSaveArea{45.7f, 36.0f};
-constexpr HitArea kPresetBoxArea{81.7f, 361.8f};
-constexpr HitArea kPrevArea{443.4f, 41.3f};
-constexpr HitArea kNextArea{484.8f, 39.6f};
-
-juce::Rectangle<int> scaled(HitArea area, float sx, float sy)
-{
-    return {juce::roundToInt(area.x * sx), 0, juce::roundToInt(area.width * sx),
-            juce::roundToInt(kDesignHeight * sy)};
-}
-} // namespace
-
-TaskbarComponent::TaskbarComponent(PresetManager& presets, EditHistory& history)
-    : presetManager(presets), editHistory(history)
+TaskbarComponent::TaskbarComponent(PresetManager& presets, EditHistory& history, AbCompare& compare)
+    : presetManager(presets), editHistory(history), abCompare(compare)
 {
     // A state restored while no window was open is shown now.
     presetManager.syncWithStoredPresetIndex();
@@ -43,12 +19,30 @@ TaskbarComponent::TaskbarComponent(PresetManager& presets, EditHistory& history)
     presetBox.setTitle("Preset");
     prevButton.setTitle("Previous preset");
     nextButton.setTitle("Next preset");
+    abButton.setTitle("Compare A/B");
+    copyButton.setTitle("Copy to the other slot");
+    undoButton.setTitle("Undo");
+    redoButton.setTitle("Redo");
+    undoButton.setTooltip("Undo (Ctrl+Z)");
+    redoButton.setTooltip("Redo (Ctrl+Shift+Z)");
 
     burgerButton.onClick = [this] { showBurgerMenuDropdown(); };
     saveButton.onClick = [this] { onPresetSaveClicked(); };
     presetBox.onChange = [this] { handlePresetSelection(); };
     prevButton.onClick = [this] { selectPreviousPreset(); };
     nextButton.onClick = [this] { selectNextPreset(); };
+    abButton.onClick = [this] { switchSlots(); };
+    copyButton.onClick = [this] { copyToOtherSlot(); };
+    undoButton.onClick = [this]
+    {
+        editHistory.undo();
+        updateCompareState();
+    };
+    redoButton.onClick = [this]
+    {
+        editHistory.redo();
+        updateCompareState();
+    };
 
     for (auto* control : getControls())
     {
@@ -57,6 +51,7 @@ TaskbarComponent::TaskbarComponent(PresetManager& presets, EditHistory& history)
     }
 
     updatePresetDisplay();
+    updateCompareState();
 }
 
 TaskbarComponent::~TaskbarComponent()
@@ -70,9 +65,11 @@ void TaskbarComponent::presetChanged()
     updatePresetDisplay();
 }
 
-std::array<juce::Component*, 5> TaskbarComponent::getControls() noexcept
+std::array<juce::Component*, TaskbarLayout::numParts> TaskbarComponent::getControls() noexcept
 {
-    return {&burgerButton, &saveButton, &presetBox, &prevButton, &nextButton};
+    // In the order of TaskbarLayout's parts.
+    return {&burgerButton, &saveButton, &presetBox,  &prevButton, &nextButton,
+            &abButton,     &copyButton, &undoButton, &redoButton};
 }
 
 void TaskbarComponent::updatePresetDisplay()
@@ -99,13 +96,76 @@ void TaskbarComponent::setWindowRatio(float ratio)
 
 void TaskbarComponent::resized()
 {
-    const auto sx = static_cast<float>(getWidth()) / kDesignWidth;
-    const auto sy = static_cast<float>(getHeight()) / kDesignHeight;
-    burgerButton.setBounds(scaled(kBurgerArea, sx, sy));
-    saveButton.setBounds(scaled(kSaveArea, sx, sy));
-    presetBox.setBounds(scaled(kPresetBoxArea, sx, sy));
-    prevButton.setBounds(scaled(kPrevArea, sx, sy));
-    nextButton.setBounds(scaled(kNextArea, sx, sy));
+    const auto controls = getControls();
+    for (int part = 0; part < TaskbarLayout::numParts; ++part)
+        controls[(size_t)part]->setBounds(localArea(static_cast<TaskbarLayout::Part>(part)));
+}
+
+juce::Rectangle<int> TaskbarComponent::localArea(TaskbarLayout::Part part) const
+{
+    // The taskbar covers the strip; each part keeps its place in it at any size.
+    const auto area = TaskbarLayout::areaInStrip(part);
+    const auto sx = static_cast<float>(getWidth()) / TaskbarLayout::strip.getWidth();
+    return {juce::roundToInt(area.getX() * sx), 0, juce::roundToInt(area.getWidth() * sx), getHeight()};
+}
+
+void TaskbarComponent::setImages(SharedImageSet::Handle newImages)
+{
+    if (newImages == images)
+        return;
+    images = std::move(newImages);
+    repaint();
+}
+
+TaskbarLayout::CompareState TaskbarComponent::currentCompareState() const
+{
+    return {abCompare.getActiveSlot() == AbCompare::Slot::b, editHistory.canUndo(), editHistory.canRedo()};
+}
+
+void TaskbarComponent::updateCompareState()
+{
+    const auto state = currentCompareState();
+    if (state == shownCompareState && undoButton.isEnabled() == state.canUndo &&
+        redoButton.isEnabled() == state.canRedo)
+        return;
+
+    shownCompareState = state;
+    // A step that cannot be taken takes no click either.
+    undoButton.setEnabled(state.canUndo);
+    redoButton.setEnabled(state.canRedo);
+    const auto playing = state.bPlays ? "B" : "A", other = state.bPlays ? "A" : "B";
+    abButton.setDescription(juce::String(playing) + " plays");
+    abButton.setTooltip("A/B: " + juce::String(playing) + " plays; click to hear " + other);
+    copyButton.setTooltip("Copy " + juce::String(playing) + " to " + other);
+    repaint(compareBarArea().getSmallestIntegerContainer());
+}
+
+juce::Rectangle<float> TaskbarComponent::compareBarArea() const
+{
+    const auto& strip = TaskbarLayout::strip;
+    const auto& bar = TaskbarLayout::compareBar;
+    const auto sx = static_cast<float>(getWidth()) / strip.getWidth();
+    return {(bar.getX() - strip.getX()) * sx, 0.0f, bar.getWidth() * sx, static_cast<float>(getHeight())};
+}
+
+void TaskbarComponent::paint(juce::Graphics& g)
+{
+    if (images != nullptr)
+        FilmstripImageSet::drawCell(g, images->taskbarStates, TaskbarLayout::CompareState::count,
+                                    shownCompareState.index(), compareBarArea());
+}
+
+void TaskbarComponent::switchSlots()
+{
+    editHistory.record([this] { abCompare.switchSlots(); });
+    updatePresetDisplay();
+    updateCompareState();
+}
+
+void TaskbarComponent::copyToOtherSlot()
+{
+    editHistory.record([this] { abCompare.copyActiveToInactive(); });
+    updateCompareState();
 }
 
 void TaskbarComponent::handlePresetSelection()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "AbCompare.h"
 #include "EditHistory.h"
 #include "PresetManager.h"
+#include "SharedImageSet.h"
+#include "TaskbarLayout.h"
 #include "TaskbarLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,9 +14,12 @@
 #include <memory>
 
 /**
-    The preset strip along the top of the editor, laid over the taskbar drawn in the background art:
-    a menu button, a save button, the preset box with the current preset's name, and previous and
-    next buttons. All five are invisible hit areas over the art; only the preset name is drawn.
+    The preset strip along the top of the editor, laid over the strip drawn in the background art
+    (see TaskbarLayout). The preset bar: a menu button, a save button, the preset box with the
+    current preset's name, and previous and next buttons. The compare bar: the A/B switch, a copy
+    button that makes the other slot the sound that plays, and undo and redo buttons. All are
+    invisible hit areas over the art; the taskbar draws only the preset name and the compare bar's
+    state (the slot that plays, whether undo and redo are available) from the editor's pictures.
 
     It works on the processor's PresetManager, so the current preset and the folder the dialogs
     open in outlive the window, and it follows the manager's news of a preset a host restored
@@ -35,9 +41,9 @@ public:
         clearMidiMappingsItem = 4
     };
 
-    /** Takes the current preset from the plug-in state and shows it. Every preset load and reset
-        is a step of `history`. Both must outlive the taskbar. */
-    TaskbarComponent(PresetManager& presets, EditHistory& history);
+    /** Takes the current preset from the plug-in state and shows it. Every preset load, reset, A/B
+        switch and copy is a step of `history`. All three must outlive the taskbar. */
+    TaskbarComponent(PresetManager& presets, EditHistory& history, AbCompare& compare);
     ~TaskbarComponent() override;
 
     /** Called by the menu's "MIDI Learn..." item. */
@@ -58,6 +64,20 @@ public:
         default or a user preset by its name with no item selected.
     */
     void updatePresetDisplay();
+
+    /** The pictures the compare bar's states are drawn from; the editor hands over its own. */
+    void setImages(SharedImageSet::Handle images);
+
+    /** Shows the slot that plays and whether undo and redo are available, repainting the compare
+        bar when they changed: the editor calls it on every tick, as undo and redo from the keyboard,
+        a host restore or another window may change them. */
+    void updateCompareState();
+
+    /** Plays the other A/B slot, as one step of the history. */
+    void switchSlots();
+
+    /** Makes the slot that is not playing the sound that plays, as one step of the history. */
+    void copyToOtherSlot();
 
     /** The editor's horizontal scale (window width / 1920), for the menu and preset text sizes. */
     void setWindowRatio(float ratio);
@@ -89,6 +109,7 @@ public:
     void loadChosenFile(const juce::File& chosen);
 
     void resized() override;
+    void paint(juce::Graphics& g) override;
 
 private:
     void presetChanged() override;
@@ -103,10 +124,16 @@ private:
     void launchPresetChooser(const juce::String& title, int flags,
                              void (TaskbarComponent::*handleChosen)(const juce::File&));
 
-    std::array<juce::Component*, 5> getControls() noexcept;
+    std::array<juce::Component*, TaskbarLayout::numParts> getControls() noexcept;
+    juce::Rectangle<int> localArea(TaskbarLayout::Part part) const;
+    juce::Rectangle<float> compareBarArea() const;
+    TaskbarLayout::CompareState currentCompareState() const;
 
     PresetManager& presetManager;
     EditHistory& editHistory;
+    AbCompare& abCompare;
+    SharedImageSet::Handle images;
+    TaskbarLayout::CompareState shownCompareState;
     // Set on the whole taskbar; declared before the controls, so it outlives every control that
     // draws with it.
     TaskbarLookAndFeel lookAndFeel;
@@ -118,6 +145,7 @@ private:
     juce::TextButton burgerButton, saveButton;
     juce::ComboBox presetBox;
     juce::TextButton prevButton, nextButton;
+    juce::TextButton abButton, copyButton, undoButton, redoButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TaskbarComponent)
 };

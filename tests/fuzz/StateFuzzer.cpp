@@ -2,12 +2,14 @@
 //
 // Beyond surviving (no crash, hang or unbounded memory under ASan), a restore must leave every
 // parameter in range, change nothing when it refuses the blob, and what the plug-in then saves must
-// load back to the same values and mappings and save to the same bytes.
+// load back to the same values and mappings and save to the same bytes. The A/B slots a state holds
+// must switch to values in range, and switching twice must give back the sound that played.
 
 #include "FuzzChecks.h"
 #include "GuardedXmlReader.h"
 #include "StateBlob.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +31,17 @@ struct Snapshot
     bool operator==(const Snapshot& other) const
     {
         return values == other.values && mappings == other.mappings;
+    }
+
+    /** The same sound, allowing the rounding of a value stored in its own units and read back. */
+    bool soundsLike(const Snapshot& other) const
+    {
+        if (values.size() != other.values.size() || mappings != other.mappings)
+            return false;
+        for (size_t i = 0; i < values.size(); ++i)
+            if (std::abs(values[i] - other.values[i]) > 1.0e-6f)
+                return false;
+        return true;
     }
 };
 
@@ -86,5 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reloaded.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     require(Snapshot(reloaded) == afterRestore, "a saved state loads back to the same values and mappings");
     require(save(reloaded) == saved, "saving a reloaded state gives the same bytes");
+
+    auto& compare = reloaded.getAbCompare();
+    compare.switchSlots();
+    requireParametersInRange(reloaded);
+    compare.switchSlots();
+    require(Snapshot(reloaded).soundsLike(afterRestore), "switching A/B twice gives back the sound that played");
     return 0;
 }

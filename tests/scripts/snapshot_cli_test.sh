@@ -43,6 +43,10 @@ cmp -s "$work/a.png" "$work/a2.png" || fail "the same settings gave different pi
 ! cmp -s "$work/a.png" "$work/b.png" || fail "different settings gave the same picture"
 "$snapshot" --preset Riptide --glow 0.8 "$work/preset.png" || fail "--preset with --glow exited with $?"
 
+# The A/B switch pressed: the strip shows B playing and an undo to take.
+"$snapshot" --switch-ab "$work/switched.png" || fail "--switch-ab exited with $?"
+! cmp -s "$work/open.png" "$work/switched.png" || fail "--switch-ab shows no change in the strip"
+
 # The MIDI learn overlay, in each of its three states, covers the window.
 for state in 1 2 3; do
     "$snapshot" --learn "$state" "$work/learn$state.png" || fail "--learn $state exited with $?"

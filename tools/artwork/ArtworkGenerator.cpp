@@ -1,6 +1,7 @@
 #include "ArtworkGenerator.h"
 
 #include "BackgroundArt.h"
+#include "CompareBarArt.h"
 #include "ControlArt.h"
 #include "FilmstripImageSet.h"
 #include "GlowArt.h"
@@ -25,7 +26,8 @@ bool ArtworkGenerator::writeAll(const juce::File& resourceFolder) const
     if (!stripFolder.createDirectory() || !writeGlow(resourceFolder) || !writeShadows(stripFolder))
         return false;
     for (const auto resolution : {Resolution::standard, Resolution::high})
-        if (!writeBackground(resourceFolder, resolution) || !writeControls(stripFolder, resolution))
+        if (!writeBackground(resourceFolder, resolution) || !writeTaskbarStates(resourceFolder, resolution) ||
+            !writeControls(stripFolder, resolution))
             return false;
     return true;
 }
@@ -39,6 +41,18 @@ bool ArtworkGenerator::writeBackground(const juce::File& folder, Resolution reso
     BackgroundArt(font).paint(image);
     return StripWriter::writePng(image,
                                  folder.getChildFile(FilmstripImageSet::fileName("Ondrel_Base", resolution)));
+}
+
+bool ArtworkGenerator::writeTaskbarStates(const juce::File& folder, Resolution resolution) const
+{
+    // Drawn at the background's scale, so that the states match the bar they are laid over.
+    const CompareBarArt art(font);
+    return StripWriter::writeCells(
+        folder.getChildFile(FilmstripImageSet::fileName("Taskbar_States", resolution)),
+        TaskbarLayout::CompareState::count,
+        cellSize(TaskbarLayout::compareBar, scalesOf(resolution).background),
+        [&art](juce::Image& cell, int index)
+        { art.paintState(cell, TaskbarLayout::CompareState::fromIndex(index)); });
 }
 
 bool ArtworkGenerator::writeGlow(const juce::File& folder) const

@@ -5,8 +5,8 @@
 
 /**
     Writes the editor's complete picture set into a resource folder: "Ondrel_Base.png",
-    "Ondrel_Glow.png" and, in "Filmstrips", the four quarter strips of every control and of every
-    shadow, all drawn from the control table and the shadow table.
+    "Ondrel_Glow.png", "Taskbar_States.png" (the compare bar's states) and, in "Filmstrips", the four quarter
+   strips of every control and of every shadow, all drawn from the control table and the shadow table.
 
     Each kind of picture has its own pixel scale (pixels per design unit), chosen so the set is
     crisp in the default 1152-wide window while staying quick to decode: the controls and the
@@ -14,16 +14,16 @@
     small and stretched, the background matches the largest window.
 
     The high-resolution set ("@2x" names) is drawn for the default window at two physical pixels per
-    logical one, 2304 x 1294 pixels: the background and the controls at one pixel per screen pixel,
-    the porthole's light a little below that to keep the decoded set under 256 MB. The shadows and
-    the glow have no edges to sharpen, so that set has none of its own: the standard ones serve.
+    logical one, 2304 x 1294 pixels: the background, the compare bar's states and the controls at one pixel
+   per screen pixel, the porthole's light a little below that to keep the decoded set under 256 MB. The
+   shadows and the glow have no edges to sharpen, so that set has none of its own: the standard ones serve.
 */
 class ArtworkGenerator
 {
 public:
     explicit ArtworkGenerator(const ArtFont& font) : font(font) {}
 
-    /** Writes the 130 files of the standard set and the 77 of the high-resolution one; false if any
+    /** Writes the 131 files of the standard set and the 78 of the high-resolution one; false if any
         could not be written. */
     bool writeAll(const juce::File& resourceFolder) const;
 
@@ -45,6 +45,7 @@ private:
     using Resolution = FilmstripImageSet::Resolution;
 
     bool writeBackground(const juce::File& folder, Resolution resolution) const;
+    bool writeTaskbarStates(const juce::File& folder, Resolution resolution) const;
     bool writeGlow(const juce::File& folder) const;
     bool writeControls(const juce::File& stripFolder, Resolution resolution) const;
     bool writeShadows(const juce::File& stripFolder) const;

@@ -1,6 +1,7 @@
 #include "BackgroundArt.h"
 
 #include "ArtPalette.h"
+#include "CompareBarArt.h"
 #include "ControlArt.h"
 #include "ControlLook.h"
 #include "PortholeArt.h"
@@ -10,20 +11,28 @@
 
 namespace
 {
-const juce::Rectangle<float> kTaskbar{753.0f, 113.0f, 414.0f, 37.0f};
-constexpr float kTaskbarDesignWidth = 524.4f;
 constexpr float kCausticDepth = 330.0f;
 
-/** The taskbar's hit areas (menu, save, preset name, previous, next) in its own 524.4-unit layout. */
-const std::array<juce::Range<float>, 5> kTaskbarSegments{
-    {{0.0f, 45.6f}, {45.7f, 81.7f}, {81.7f, 443.5f}, {443.4f, 484.7f}, {484.8f, 524.4f}}};
-
-juce::Rectangle<float> taskbarSegment(size_t index)
+void paintBar(juce::Graphics& g, const juce::Rectangle<float>& bar)
 {
-    const auto scale = kTaskbar.getWidth() / kTaskbarDesignWidth;
-    const auto range = kTaskbarSegments[index];
-    return {kTaskbar.getX() + range.getStart() * scale, kTaskbar.getY(), range.getLength() * scale,
-            kTaskbar.getHeight()};
+    g.setColour(juce::Colours::black.withAlpha(0.35f));
+    g.fillRoundedRectangle(bar.translated(0.0f, 3.0f).expanded(2.0f), 10.0f);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0b1a26), 0.0f, bar.getY(),
+                                           juce::Colour(0xff040b13), 0.0f, bar.getBottom(), false));
+    g.fillRoundedRectangle(bar, 9.0f);
+    g.setColour(ArtPalette::cyan.withAlpha(0.3f));
+    g.drawRoundedRectangle(bar.reduced(0.5f), 9.0f, 1.0f);
+}
+
+/** A faint line at the left edge of each part in `parts`. */
+void paintDividers(juce::Graphics& g, std::initializer_list<TaskbarLayout::Part> parts)
+{
+    g.setColour(ArtPalette::cyan.withAlpha(0.14f));
+    for (const auto part : parts)
+    {
+        const auto area = TaskbarLayout::area(part);
+        g.fillRect(area.getX(), area.getY() + 8.0f, 1.0f, area.getHeight() - 16.0f);
+    }
 }
 
 juce::AffineTransform designToImage(const juce::Image& image)
@@ -213,7 +222,8 @@ bool BackgroundArt::isQuiet(juce::Point<float> point) const
     const auto logo = entries[5].bounds;
     return glassPanel(false).expanded(30.0f).contains(point) ||
            glassPanel(true).expanded(30.0f).contains(point) ||
-           consoleDeck().expanded(20.0f).contains(point) || kTaskbar.expanded(20.0f).contains(point) ||
+           consoleDeck().expanded(20.0f).contains(point) ||
+           TaskbarLayout::strip.expanded(20.0f).contains(point) ||
            juce::Rectangle<float>(150.0f, 70.0f, 520.0f, 110.0f).contains(point) ||
            logo.getCentre().getDistanceFrom(point) < logo.getWidth() * 0.56f ||
            entries[5].getLabelBox().expanded(10.0f).contains(point);
@@ -347,22 +357,19 @@ void BackgroundArt::paintChoiceTicks(juce::Graphics& g) const
 
 void BackgroundArt::paintTaskbar(juce::Graphics& g) const
 {
-    g.setColour(juce::Colours::black.withAlpha(0.35f));
-    g.fillRoundedRectangle(kTaskbar.translated(0.0f, 3.0f).expanded(2.0f), 10.0f);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0b1a26), 0.0f, kTaskbar.getY(),
-                                           juce::Colour(0xff040b13), 0.0f, kTaskbar.getBottom(), false));
-    g.fillRoundedRectangle(kTaskbar, 9.0f);
-    g.setColour(ArtPalette::cyan.withAlpha(0.3f));
-    g.drawRoundedRectangle(kTaskbar.reduced(0.5f), 9.0f, 1.0f);
+    using Part = TaskbarLayout::Part;
+    paintBar(g, TaskbarLayout::presetBar);
+    paintBar(g, TaskbarLayout::compareBar);
 
     const auto ink = ArtPalette::consoleInk;
-    const auto burger = taskbarSegment(0).getCentre();
+    const auto burger = TaskbarLayout::area(Part::menu).getCentre();
     g.setColour(ink);
     for (int line = -1; line <= 1; ++line)
         g.fillRoundedRectangle(
             juce::Rectangle<float>(17.0f, 2.2f).withCentre(burger.translated(0.0f, line * 5.5f)), 1.1f);
 
-    const auto save = juce::Rectangle<float>(15.0f, 15.0f).withCentre(taskbarSegment(1).getCentre());
+    const auto save =
+        juce::Rectangle<float>(15.0f, 15.0f).withCentre(TaskbarLayout::area(Part::save).getCentre());
     juce::Path disk;
     disk.startNewSubPath(save.getX(), save.getY());
     disk.lineTo(save.getRight() - 3.5f, save.getY());
@@ -374,16 +381,16 @@ void BackgroundArt::paintTaskbar(juce::Graphics& g) const
     g.fillRect(save.getX() + 3.5f, save.getY(), 7.0f, 4.5f);
     g.drawRect(save.getX() + 3.0f, save.getY() + 8.5f, 9.0f, 6.5f, 1.4f);
 
-    const auto field = taskbarSegment(2).reduced(2.0f, 5.0f);
+    const auto field = TaskbarLayout::area(Part::presetName).reduced(2.0f, 5.0f);
     g.setColour(juce::Colour(0xff01050a));
     g.fillRoundedRectangle(field, 5.0f);
     g.setColour(juce::Colour(0xff1f3c4c));
     g.drawRoundedRectangle(field, 5.0f, 1.0f);
 
-    for (const auto index : {size_t(3), size_t(4)})
+    for (const auto part : {Part::previous, Part::next})
     {
-        const auto c = taskbarSegment(index).getCentre();
-        const auto dir = index == 3 ? -1.0f : 1.0f;
+        const auto c = TaskbarLayout::area(part).getCentre();
+        const auto dir = part == Part::previous ? -1.0f : 1.0f;
         juce::Path chevron;
         chevron.startNewSubPath(c.x - dir * 3.0f, c.y - 6.0f);
         chevron.lineTo(c.x + dir * 3.0f, c.y);
@@ -393,9 +400,8 @@ void BackgroundArt::paintTaskbar(juce::Graphics& g) const
                      juce::PathStrokeType(2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    g.setColour(ArtPalette::cyan.withAlpha(0.14f));
-    for (const auto index : {size_t(1), size_t(3)})
-        g.fillRect(taskbarSegment(index).getX(), kTaskbar.getY() + 8.0f, 1.0f, kTaskbar.getHeight() - 16.0f);
+    paintDividers(g, {Part::save, Part::previous, Part::copy, Part::undo});
+    CompareBarArt(font).paintStill(g);
 }
 
 void BackgroundArt::paintCaptions(juce::Graphics& g) const

@@ -8,21 +8,29 @@ bool StripWriter::write(const juce::File& folder, const juce::String& stem,
 {
     for (int quarter = 0; quarter < quarters; ++quarter)
     {
-        juce::Image strip(juce::Image::ARGB, cellSize.x * framesPerQuarter, cellSize.y, true);
-        {
-            juce::Graphics g(strip);
-            for (int cell = 0; cell < framesPerQuarter; ++cell)
-            {
-                juce::Image frame(juce::Image::ARGB, cellSize.x, cellSize.y, true);
-                paintFrame(frame, quarter * framesPerQuarter + cell);
-                g.drawImageAt(frame, cell * cellSize.x, 0);
-            }
-        }
         const auto name = FilmstripImageSet::fileName(stem + "_q" + juce::String(quarter + 1), resolution);
-        if (!writePng(strip, folder.getChildFile(name)))
+        if (!writeCells(folder.getChildFile(name), framesPerQuarter, cellSize,
+                        [&](juce::Image& cell, int index)
+                        { paintFrame(cell, quarter * framesPerQuarter + index); }))
             return false;
     }
     return true;
+}
+
+bool StripWriter::writeCells(const juce::File& file, int numCells, juce::Point<int> cellSize,
+                             const FramePainter& paintCell)
+{
+    juce::Image strip(juce::Image::ARGB, cellSize.x * numCells, cellSize.y, true);
+    {
+        juce::Graphics g(strip);
+        for (int index = 0; index < numCells; ++index)
+        {
+            juce::Image cell(juce::Image::ARGB, cellSize.x, cellSize.y, true);
+            paintCell(cell, index);
+            g.drawImageAt(cell, index * cellSize.x, 0);
+        }
+    }
+    return writePng(strip, file);
 }
 
 bool StripWriter::writePng(const juce::Image& image, const juce::File& file)

@@ -8,7 +8,8 @@
 
 /**
     Renders a control's 128 frames and writes them as four quarter strips of 32 cells each, side by
-    side, named stem + "_q1.png" .. stem + "_q4.png": the layout the editor's image set reads.
+    side, named stem + "_q1.png" .. stem + "_q4.png": the layout the editor's image set reads; and
+    strips of a picture's few states.
 */
 class StripWriter
 {
@@ -23,6 +24,11 @@ public:
     static bool write(const juce::File& folder, const juce::String& stem,
                       FilmstripImageSet::Resolution resolution, juce::Point<int> cellSize,
                       const FramePainter& paintFrame);
+
+    /** Renders `numCells` cells side by side into one strip and writes it as `file`; false if it
+        could not be written. */
+    static bool writeCells(const juce::File& file, int numCells, juce::Point<int> cellSize,
+                           const FramePainter& paintCell);
 
     /** Writes an image as PNG, replacing any older file; false on failure. */
     static bool writePng(const juce::Image& image, const juce::File& file);

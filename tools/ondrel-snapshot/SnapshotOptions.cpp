@@ -67,6 +67,8 @@ const char* SnapshotOptions::usage()
         "                   as in silence)\n"
         "  --learn STATE    show the MIDI learn overlay: 1 waiting for a controller, 2 waiting for a\n"
         "                   click on a control (CC 74 on channel 1 moved), 3 CC 74 mapped to Depth\n"
+        "  --switch-ab      press the A/B switch once, after the settings above: B plays (the sound\n"
+        "                   the instance started with) and the undo arrow is lit\n"
         "  --help           show this text\n"
         "  --version        show the version\n";
     return text.toRawUTF8();
@@ -98,6 +100,8 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
             result = parseGlow(args[++i], options.glowLevel);
         else if (arg == "--learn")
             result = parseLearnState(args[++i], options.learnState);
+        else if (arg == "--switch-ab")
+            options.switchToB = true;
         else if (arg.startsWith("-") && arg.length() > 1)
             return juce::Result::fail("unknown option " + arg);
         else

@@ -100,6 +100,9 @@ int main(int argc, char* argv[])
     if (auto result = setup.apply(options.setup, warn); result.failed())
         return fail(result.getErrorMessage());
 
+    if (options.switchToB)
+        processor.getEditHistory().record([&processor] { processor.getAbCompare().switchSlots(); });
+
     std::unique_ptr<juce::AudioProcessorEditor> window(processor.createEditor());
     auto& editor = dynamic_cast<TLOndrelUnderwaterEffectAudioProcessorEditor&>(*window);
     resizeTo(editor, options.width);
