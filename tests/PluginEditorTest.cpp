@@ -275,6 +275,17 @@ TEST_F(EditorTest, CachedPaintingShowsWhatTheLayersDrawAtEachScale)
         letTheSizeSettle();
         EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
     }
+
+    // A window opened after the last one closed paints into the memory that one left, cleared.
+    const auto images = SyntheticImages{}.shared();
+    editor->setImages(images);
+    editor->setGlowLevel(0.7f);
+    paintEditor(2.0f);
+    editor.reset();
+    editor = openEditor(processor);
+    editor->setImages(images);
+    editor->setGlowLevel(0.4f);
+    EXPECT_LE(largestChannelDifference(paintEditor(2.0f), expectedPicture(2.0f)), 2);
 }
 
 // While the corner is dragged the layers are stretched from an earlier size; once the size has

@@ -91,8 +91,9 @@ void EditorLayerCache::rebuild(const FilmstripImageSet& images, const Frames& fr
     // ordinary memory: room kept for it would hold huge pages the glow's layer uses in part.
     const auto width = layout.physicalWidth(), height = layout.physicalHeight();
     const auto glowPlace = placeGlow(images.glowImage);
-    frame = {};
-    layerMemory = PixelArena::create(
+    releaseLayers();
+    spareLayerMemory = images.spareLayerMemory;
+    layerMemory = spareLayerMemory->take(
         2 * PixelArena::bytesFor(juce::Image::RGB, width, height) +
         PixelArena::bytesFor(juce::Image::ARGB, glowPlace.area.getWidth(), glowPlace.area.getHeight()));
 
@@ -101,6 +102,20 @@ void EditorLayerCache::rebuild(const FilmstripImageSet& images, const Frames& fr
     composite(compositeImage.getBounds(), images, frames);
     scaleGlow(images.glowImage, glowPlace);
     frameIsComposite = false;
+}
+
+EditorLayerCache::~EditorLayerCache()
+{
+    releaseLayers();
+}
+
+void EditorLayerCache::releaseLayers()
+{
+    // The images first: a block is only handed on once nothing is carved from it.
+    background = compositeImage = glow = frame = {};
+    if (spareLayerMemory != nullptr)
+        spareLayerMemory->keep(std::move(layerMemory));
+    layerMemory = nullptr;
 }
 
 juce::Image EditorLayerCache::makeLayer(juce::Image::PixelFormat format, int width, int height)

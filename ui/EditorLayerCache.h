@@ -48,6 +48,10 @@ public:
         bool operator!=(const Layout& other) const noexcept { return !operator==(other); }
     };
 
+    EditorLayerCache() = default;
+    /** Leaves the layers' memory to the next window that paints the same pictures. */
+    ~EditorLayerCache();
+
     /** Brings the layers up to date for `layout`: everything after invalidate() or a change of
         layout, otherwise the areas of the controls whose frame differs from the one last composited.
         An empty layout keeps what there is. */
@@ -91,14 +95,17 @@ private:
     void scaleGlow(const juce::Image& source, const GlowPlacement& place);
     void blendGlow(float opacity);
     juce::Image makeLayer(juce::Image::PixelFormat format, int width, int height);
+    void releaseLayers();
     void copyCompositeToFrame();
     const juce::Image& pictureFor(float glowLevel);
     juce::AffineTransform toPhysical() const noexcept;
 
     Layout layout;
     bool layersAreValid = false;
-    // Where the layers of the current layout live; a new layout takes a new block.
+    // Where the layers of the current layout live, and where a block goes that the layers no longer
+    // use: the pictures' spare, for the next layout or window.
     std::shared_ptr<PixelArena> layerMemory;
+    std::shared_ptr<SpareLayerMemory> spareLayerMemory;
 
     juce::Image background;
     juce::Image compositeImage;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "SpareLayerMemory.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <memory>
 
 #include <array>
 #include <utility>
@@ -84,6 +88,10 @@ public:
     juce::Image glowImage;
     /** The compare bar of the preset strip in each of its states (TaskbarLayout::CompareState). */
     juce::Image taskbarStates;
+
+    /** Layer memory a closed window left for the next one that paints these pictures, freed with
+        the set; copies of the set share it. */
+    std::shared_ptr<SpareLayerMemory> spareLayerMemory = std::make_shared<SpareLayerMemory>();
     std::array<Quarters, numControls> strips;
     std::array<Quarters, numControls> shadowStrips;
 

@@ -110,6 +110,12 @@ PixelArena::~PixelArena()
     munmap(mapping, mappingSize);
 }
 
+void PixelArena::clearForReuse() noexcept
+{
+    // Pages beyond what was used were never written: they are still the system's zeroes.
+    std::memset(start, 0, juce::jmin(used.exchange(0), capacity));
+}
+
 juce::Image PixelArena::makeImage(juce::Image::PixelFormat format, int width, int height, size_t minimumBytes)
 {
     const auto size = bytesFor(format, width, height, minimumBytes);

@@ -27,6 +27,13 @@ public:
 
     ~PixelArena();
 
+    /** The bytes images can be carved from. */
+    size_t getCapacity() const noexcept { return capacity; }
+
+    /** Clears what images used and makes the whole block free again, as if new. Only for a block
+        no image uses any more. */
+    void clearForReuse() noexcept;
+
     /** A software image whose pixels live in the arena, not cleared, whose memory starts at its
         first line's first pixel and holds at least `minimumBytes`, so that a decoder can work in it
         before the pixels are in place; a null image when the arena has no room left for it. Safe to
