@@ -126,7 +126,7 @@ double decodedMegabytes(const FilmstripImageSet& images)
     for (int control = 0; control < FilmstripImageSet::numControls; ++control)
         for (int q = 0; q < FilmstripImageSet::numQuarters; ++q)
         {
-            add(images.strips[(size_t)control][(size_t)q]);
+            add(images.getQuarter(control, q));
             add(images.shadowStrips[(size_t)control][(size_t)q]);
         }
     return bytes / (1024.0 * 1024.0);
@@ -196,6 +196,12 @@ void printOpeningRows(Processor& processor, float scale, double firstWindowTarge
     printRow("first window with its pictures, all threads" + at, processCpuMs() - cpuStart, "ms",
              firstWindowTargetMs);
     printFigure("  the same, wall time", wallMs() - start, "ms");
+
+    // What the first window left for its own thread to decode once it is on screen.
+    const auto restStart = processCpuMs();
+    SharedImageSet::acquire(resourceFolder(), FilmstripImageSet::resolutionFor(scale))->finishDecoding();
+    printFigure("  the strips it left, decoded after it shows, off the message thread",
+                processCpuMs() - restStart, "ms");
     printRow("window reopened after the last closed" + at, fastestMs(kOpenRuns, openAndPaint), "ms", 50);
 }
 

@@ -257,7 +257,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::acquireImagesFor(float physic
 
     images = SharedImageSet::acquire(FilmstripImageSet::findResourceFolder(
                                          juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
-                                     wanted);
+                                     wanted, SharedImageSet::kDefaultKeepAliveMs, &frames);
     imageResolution = wanted;
     taskbar.setImages(images);
     layerCache.invalidate();
@@ -312,6 +312,9 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::timerCallback()
     updateGlow();
     taskbar.updateCompareState();
     settleLayers();
+    // Once the window is on screen, the strips it did not need yet follow, off the message thread.
+    if (images != nullptr)
+        images->finishDecodingInBackground();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::settleLayers()

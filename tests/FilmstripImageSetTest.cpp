@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 /** A temporary plug-in layout: a bundle-like tree with the binary two levels below its root. */
@@ -209,4 +211,55 @@ TEST(FilmstripDrawing, ClipsAtTheRoundedAreaAndSkipsMissingStrips)
     std::array<juce::Image, FilmstripImageSet::numQuarters> onlyFirst{quarters[0], {}, {}, {}};
     EXPECT_EQ(drawFrame(onlyFirst.data(), 40, {0.0f, 0.0f, 8.0f, 8.0f}, 8, 8).getPixelAt(4, 4).getAlpha(), 0);
     EXPECT_GT(drawFrame(onlyFirst.data(), 4, {0.0f, 0.0f, 8.0f, 8.0f}, 8, 8).getPixelAt(4, 4).getAlpha(), 0);
+}
+
+namespace
+{
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+    const juce::Image::BitmapData pa(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pa.height; ++y)
+        if (std::memcmp(pa.getLinePointer(y), pb.getLinePointer(y), (size_t)(pa.width * pa.pixelStride)) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+// A first window decodes only the quarter strips that show its controls' frames; every other quarter
+// comes when first asked for, or from the set's own thread, with the pixels a full decode gives.
+TEST(FilmstripLoading, AFirstWindowsSetHoldsItsFramesAndTheRestFollowsUnchanged)
+{
+    const auto folder = FilmstripImageSet::findResourceFolder(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+    const auto full = FilmstripImageSet::load(folder, FilmstripImageSet::Resolution::standard);
+
+    std::array<int, FilmstripImageSet::numControls> frames{};
+    for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+        frames[(size_t)control] = (control * 37) % FilmstripImageSet::framesPerControl;
+
+    for (const bool inBackground : {false, true})
+    {
+        auto lazy = FilmstripImageSet::loadFor(folder, FilmstripImageSet::Resolution::standard, frames);
+        for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+            for (int quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
+                EXPECT_EQ(lazy->strips[(size_t)control][(size_t)quarter].isValid(),
+                          quarter == frames[(size_t)control] / 32)
+                    << control << " " << quarter;
+        EXPECT_TRUE(samePixels(lazy->baseImage, full.baseImage));
+
+        if (inBackground)
+            lazy->finishDecodingInBackground(); // and at once asked for, from this thread too
+        for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+            for (int quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
+                EXPECT_TRUE(samePixels(lazy->getQuarter(control, quarter),
+                                       full.strips[(size_t)control][(size_t)quarter]))
+                    << control << " " << quarter;
+    }
+
+    // A set let go while its thread still decodes stops the thread first.
+    FilmstripImageSet::loadFor(folder, FilmstripImageSet::Resolution::standard, frames)
+        ->finishDecodingInBackground();
 }

@@ -49,20 +49,18 @@ void EditorLayerCache::paintFrames(juce::Graphics& g, const FilmstripImageSet& i
                                    const DesignSpace& space)
 {
     const auto clip = g.getClipBounds();
-    const auto drawIfTouched =
-        [&](const juce::Image* quarters, int control, const juce::Rectangle<float>& design)
-    {
-        const auto area = space.map(design);
-        if (DesignSpace::roundEach(area).intersects(clip))
-            FilmstripImageSet::drawQ(g, quarters, frames[(size_t)control], area);
-    };
+    const auto touched = [&](const juce::Rectangle<float>& area)
+    { return DesignSpace::roundEach(area).intersects(clip); };
 
     for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
-        drawIfTouched(images.shadowStrips[(size_t)shadow.control].data(), shadow.control, shadow.bounds);
+        if (const auto area = space.map(shadow.bounds); touched(area))
+            FilmstripImageSet::drawQ(g, images.shadowStrips[(size_t)shadow.control].data(),
+                                     frames[(size_t)shadow.control], area);
 
     const auto& entries = getSliderSpecs();
     for (int control = 0; control < kNumControls; ++control)
-        drawIfTouched(images.strips[(size_t)control].data(), control, entries[(size_t)control].bounds);
+        if (const auto area = space.map(entries[(size_t)control].bounds); touched(area))
+            images.drawControl(g, control, frames[(size_t)control], area);
 }
 
 void EditorLayerCache::update(const FilmstripImageSet& images, const Frames& frames, const Layout& newLayout)

@@ -5,6 +5,7 @@
 #include "PngDecoder.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -90,21 +91,137 @@ juce::File FilmstripImageSet::findResourceFolder(const juce::File& executable)
     return executableFolder;
 }
 
+/** The control strips' quarters loadFor() did not decode at first, each decoded once, by whichever
+    thread needs it first. */
+class FilmstripImageSet::PendingQuarters
+{
+public:
+    PendingQuarters(std::shared_ptr<PixelArena> memory, Resolution resolutionToDecode)
+        : arena(std::move(memory)), resolution(resolutionToDecode)
+    {
+    }
+
+    ~PendingQuarters()
+    {
+        stopping = true;
+        if (worker.joinable())
+            worker.join();
+    }
+
+    /** Only while the set is being made. */
+    void add(int control, int quarter, const juce::File& standardFile)
+    {
+        slotOf(control, quarter).file = standardFile;
+    }
+
+    /** The quarter, decoded now unless a thread did before; null when it is not one of these. */
+    const juce::Image* find(int control, int quarter)
+    {
+        auto& slot = slotOf(control, quarter);
+        if (slot.file == juce::File())
+            return nullptr;
+        std::call_once(slot.decoded,
+                       [&]
+                       {
+                           PngDecoder decoder;
+                           slot.image = decode(decoder, arena.get(), slot.file, resolution);
+                       });
+        return &slot.image;
+    }
+
+    void decodeAll()
+    {
+        for (int control = 0; control < numControls && !stopping; ++control)
+            for (int quarter = 0; quarter < numQuarters && !stopping; ++quarter)
+                find(control, quarter);
+    }
+
+    void decodeAllInBackground()
+    {
+        std::call_once(workerStarted, [this] { worker = std::thread([this] { decodeAll(); }); });
+    }
+
+private:
+    struct Slot
+    {
+        juce::File file; // empty when the quarter was decoded with the set
+        juce::Image image;
+        std::once_flag decoded;
+    };
+
+    Slot& slotOf(int control, int quarter) { return slots[(size_t)control][(size_t)quarter]; }
+
+    const std::shared_ptr<PixelArena> arena;
+    const Resolution resolution;
+    std::array<std::array<Slot, numQuarters>, numControls> slots;
+    std::atomic<bool> stopping{false};
+    std::once_flag workerStarted;
+    std::thread worker;
+};
+
+namespace
+{
+size_t arenaBytesFor(const std::vector<std::pair<juce::Image*, juce::File>>& files,
+                     FilmstripImageSet::Resolution resolution)
+{
+    size_t bytes = 0;
+    for (const auto& [image, standardFile] : files)
+        bytes += PngDecoder::arenaBytesFor(fileFor(standardFile, resolution));
+    return bytes;
+}
+} // namespace
+
 FilmstripImageSet FilmstripImageSet::load(const juce::File& resourceFolder, Resolution resolution)
 {
     FilmstripImageSet images;
     const auto files = images.listImageFiles(resourceFolder);
-    size_t arenaBytes = 0;
-    for (const auto& [image, standardFile] : files)
-        arenaBytes += PngDecoder::arenaBytesFor(fileFor(standardFile, resolution));
-    const auto arena = PixelArena::create(arenaBytes);
+    decodeAll(files, PixelArena::create(arenaBytesFor(files, resolution)).get(), resolution);
+    ++loadCount;
+    return images;
+}
 
+std::shared_ptr<FilmstripImageSet> FilmstripImageSet::loadFor(const juce::File& resourceFolder,
+                                                              Resolution resolution,
+                                                              const std::array<int, numControls>& firstFrames)
+{
+    auto images = std::make_shared<FilmstripImageSet>();
+    auto files = images->listImageFiles(resourceFolder);
+    // The arena is mapped for the whole set at once, but its pages cost nothing until written.
+    const auto arena = PixelArena::create(arenaBytesFor(files, resolution));
+    images->pending = std::make_shared<PendingQuarters>(arena, resolution);
+
+    std::vector<std::pair<juce::Image*, juce::File>> now;
+    for (const auto& [image, file] : files)
+    {
+        const auto left = [&, image = image, file = file]
+        {
+            for (int control = 0; control < numControls; ++control)
+                for (int quarter = 0; quarter < numQuarters; ++quarter)
+                    if (image == &images->strips[(size_t)control][(size_t)quarter] &&
+                        quarter != quarterOf(firstFrames[(size_t)control]))
+                    {
+                        images->pending->add(control, quarter, file);
+                        return true;
+                    }
+            return false;
+        }();
+        if (!left)
+            now.emplace_back(image, file);
+    }
+    decodeAll(now, arena.get(), resolution);
+    ++loadCount;
+    return images;
+}
+
+void FilmstripImageSet::decodeAll(const std::vector<std::pair<juce::Image*, juce::File>>& files,
+                                  PixelArena* arena, Resolution resolution)
+{
     std::atomic<size_t> next{0};
-    const auto decodeRemaining = [&files, &next, &arena, resolution]
+    const auto decodeRemaining = [&files, &next, arena, resolution]
     {
         PngDecoder decoder;
         for (auto i = next++; i < files.size(); i = next++)
-            *files[i].first = decode(decoder, arena.get(), files[i].second, resolution);
+            *files[i].first = decode(decoder, arena, files[i].second, resolution);
     };
 
     // The first window of the process waits for this: decoding on every core roughly divides it.
@@ -115,9 +232,34 @@ FilmstripImageSet FilmstripImageSet::load(const juce::File& resourceFolder, Reso
     decodeRemaining();
     for (auto& thread : threads)
         thread.join();
+}
 
-    ++loadCount;
-    return images;
+void FilmstripImageSet::finishDecodingInBackground() const
+{
+    if (pending != nullptr)
+        pending->decodeAllInBackground();
+}
+
+void FilmstripImageSet::finishDecoding() const
+{
+    if (pending != nullptr)
+        pending->decodeAll();
+}
+
+const juce::Image& FilmstripImageSet::getQuarter(int control, int quarter) const
+{
+    const auto& decodedWithTheSet = strips[(size_t)control][(size_t)quarter];
+    if (pending != nullptr && decodedWithTheSet.isNull())
+        if (const auto* decodedLater = pending->find(control, quarter))
+            return *decodedLater;
+    return decodedWithTheSet;
+}
+
+void FilmstripImageSet::drawControl(juce::Graphics& g, int control, int frame,
+                                    const juce::Rectangle<float>& area) const
+{
+    constexpr int framesPerQuarter = framesPerControl / numQuarters;
+    drawCell(g, getQuarter(control, quarterOf(frame)), framesPerQuarter, frame % framesPerQuarter, area);
 }
 
 int FilmstripImageSet::getLoadCount() noexcept
@@ -145,13 +287,17 @@ FilmstripImageSet::listImageFiles(const juce::File& resourceFolder)
     return files;
 }
 
+int FilmstripImageSet::quarterOf(int frame) noexcept
+{
+    constexpr int framesPerQuarter = framesPerControl / numQuarters;
+    return frame < -(framesPerQuarter - 1) ? 0 : juce::jmin(frame / framesPerQuarter, numQuarters - 1);
+}
+
 void FilmstripImageSet::drawQ(juce::Graphics& g, const juce::Image* quarters, int frame,
                               const juce::Rectangle<float>& area)
 {
     constexpr int framesPerQuarter = framesPerControl / numQuarters;
-    const auto quarter =
-        frame < -(framesPerQuarter - 1) ? 0 : juce::jmin(frame / framesPerQuarter, numQuarters - 1);
-    drawCell(g, quarters[quarter], framesPerQuarter, frame % framesPerQuarter, area);
+    drawCell(g, quarters[quarterOf(frame)], framesPerQuarter, frame % framesPerQuarter, area);
 }
 
 void FilmstripImageSet::drawCell(juce::Graphics& g, const juce::Image& strip, int numCells, int cell,

@@ -65,8 +65,29 @@ public:
         a picture found in neither is a null image. */
     static FilmstripImageSet load(const juce::File& resourceFolder, Resolution resolution);
 
-    /** How many sets load() has decoded in this process so far. */
+    /** Like load(), but of each control's four quarter strips only the one holding that control's
+        frame in `firstFrames` is decoded now, a quarter of the strips' pixels: what a window needs
+        for its first paint. The other quarters are decoded when first drawn (see drawControl()), or
+        all at once by finishDecoding(). */
+    static std::shared_ptr<FilmstripImageSet> loadFor(const juce::File& resourceFolder, Resolution resolution,
+                                                      const std::array<int, numControls>& firstFrames);
+
+    /** How many sets load() or loadFor() have decoded in this process so far. */
     static int getLoadCount() noexcept;
+
+    /** Decodes the quarter strips loadFor() left, on a thread of the set's own, so that no control
+        waits for its pictures when it first moves. Returns at once; a set destroyed meanwhile stops
+        the thread first. Any thread; does nothing for a complete set or a second time. */
+    void finishDecodingInBackground() const;
+
+    /** Decodes, on the calling thread, whatever loadFor() left that is not decoded yet. */
+    void finishDecoding() const;
+
+    /** Quarter strip `quarter` of `control`, decoded first if loadFor() left it. Any thread. */
+    const juce::Image& getQuarter(int control, int quarter) const;
+
+    /** Draws one frame of a control as drawQ() draws it, from getQuarter(). Any thread. */
+    void drawControl(juce::Graphics& g, int control, int frame, const juce::Rectangle<float>& area) const;
 
     /** Draws one frame of a control into `area` (window coordinates).
 
@@ -92,12 +113,26 @@ public:
     /** Layer memory a closed window left for the next one that paints these pictures, freed with
         the set; copies of the set share it. */
     std::shared_ptr<SpareLayerMemory> spareLayerMemory = std::make_shared<SpareLayerMemory>();
+    /** Each control's four quarter strips, where a set from loadFor() leaves null the ones it did
+        not decode at first: getQuarter() finds every one. */
     std::array<Quarters, numControls> strips;
     std::array<Quarters, numControls> shadowStrips;
 
 private:
+    class PendingQuarters;
+
+    static int quarterOf(int frame) noexcept;
+
     /** Each image slot with its file at the standard resolution. */
     std::vector<std::pair<juce::Image*, juce::File>> listImageFiles(const juce::File& resourceFolder);
+
+    /** Decodes `files` into their slots, on up to four cores. */
+    static void decodeAll(const std::vector<std::pair<juce::Image*, juce::File>>& files, PixelArena* arena,
+                          Resolution resolution);
+
+    // The quarter strips loadFor() left and what decodes them; null for a complete set. Shared by
+    // copies of the set, and it holds the pictures it decodes itself.
+    std::shared_ptr<PendingQuarters> pending;
 };
 
 /** The area the glow image is stretched over, in design space. */

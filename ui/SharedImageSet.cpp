@@ -98,8 +98,9 @@ void keepAfterLastHandle(const Key& key, Set set, int keepAliveMs)
 }
 } // namespace
 
-SharedImageSet::Handle SharedImageSet::acquire(const juce::File& resourceFolder,
-                                               FilmstripImageSet::Resolution resolution, int keepAliveMs)
+SharedImageSet::Handle
+SharedImageSet::acquire(const juce::File& resourceFolder, FilmstripImageSet::Resolution resolution,
+                        int keepAliveMs, const std::array<int, FilmstripImageSet::numControls>* firstFrames)
 {
     auto& shared = registry();
     const Key key{resourceFolder.getFullPathName(), resolution};
@@ -121,7 +122,9 @@ SharedImageSet::Handle SharedImageSet::acquire(const juce::File& resourceFolder,
         otherResolution = std::move(other->second.kept);
 
     auto set = std::move(entry.kept);
-    if (set == nullptr)
+    if (set == nullptr && firstFrames != nullptr)
+        set = FilmstripImageSet::loadFor(resourceFolder, resolution, *firstFrames);
+    else if (set == nullptr)
         set = std::make_shared<const FilmstripImageSet>(FilmstripImageSet::load(resourceFolder, resolution));
 
     // The handles share one count of their own, whose end hands the set back to the registry. The

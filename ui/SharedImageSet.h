@@ -27,7 +27,12 @@ public:
     /** Returns the set of `resolution` decoded from `resourceFolder`: the one in use or still kept,
         or one decoded now. Once its last handle goes, the set is kept for `keepAliveMs` (where a
         message loop runs to free it then; otherwise it is freed at once). Safe to call from
-        several threads at once: concurrent callers all get the same set. */
+        several threads at once: concurrent callers all get the same set.
+
+        A window passes the frames it is about to show as `firstFrames`: a set decoded now then
+        holds only the quarter strips that show them (FilmstripImageSet::loadFor()), and the window
+        has the rest decoded once it is on screen. */
     static Handle acquire(const juce::File& resourceFolder, FilmstripImageSet::Resolution resolution,
-                          int keepAliveMs = kDefaultKeepAliveMs);
+                          int keepAliveMs = kDefaultKeepAliveMs,
+                          const std::array<int, FilmstripImageSet::numControls>* firstFrames = nullptr);
 };
