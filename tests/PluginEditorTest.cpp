@@ -276,16 +276,23 @@ TEST_F(EditorTest, CachedPaintingShowsWhatTheLayersDrawAtEachScale)
         EXPECT_LE(largestChannelDifference(paintEditor(scale), expectedPicture(scale)), 2) << scale;
     }
 
-    // A window opened after the last one closed paints into the memory that one left, cleared.
+    // A window opened after the last one closed takes the layers that one left, and updates the
+    // controls that moved meanwhile; at another size it paints into their memory, cleared.
     const auto images = SyntheticImages{}.shared();
     editor->setImages(images);
     editor->setGlowLevel(0.7f);
     paintEditor(2.0f);
-    editor.reset();
-    editor = openEditor(processor);
-    editor->setImages(images);
-    editor->setGlowLevel(0.4f);
-    EXPECT_LE(largestChannelDifference(paintEditor(2.0f), expectedPicture(2.0f)), 2);
+    for (const auto width : {768, 1152})
+    {
+        editor.reset();
+        setNormalised(wetID, width == 768 ? 0.1f : 0.6f);
+        editor = openEditor(processor);
+        editor->setImages(images);
+        editor->setSize(width, width * 9 / 16);
+        letTheSizeSettle();
+        editor->setGlowLevel(0.4f);
+        EXPECT_LE(largestChannelDifference(paintEditor(2.0f), expectedPicture(2.0f)), 2) << width;
+    }
 }
 
 // While the corner is dragged the layers are stretched from an earlier size; once the size has

@@ -70,8 +70,11 @@ void EditorLayerCache::update(const FilmstripImageSet& images, const Frames& fra
 
     if (!layersAreValid || newLayout != layout)
     {
+        releaseLayers();
         layout = newLayout;
-        rebuild(images, frames);
+        spareLayers = images.spareLayers;
+        if (!takeSpareLayers(images, frames))
+            rebuild(images, frames);
         layersAreValid = true;
     }
     else if (const auto stale = staleAreas(frames); !stale.isEmpty())
@@ -89,9 +92,7 @@ void EditorLayerCache::rebuild(const FilmstripImageSet& images, const Frames& fr
     // ordinary memory: room kept for it would hold huge pages the glow's layer uses in part.
     const auto width = layout.physicalWidth(), height = layout.physicalHeight();
     const auto glowPlace = placeGlow(images.glowImage);
-    releaseLayers();
-    spareLayerMemory = images.spareLayerMemory;
-    layerMemory = spareLayerMemory->take(
+    layerMemory = spareLayers->takeMemory(
         2 * PixelArena::bytesFor(juce::Image::RGB, width, height) +
         PixelArena::bytesFor(juce::Image::ARGB, glowPlace.area.getWidth(), glowPlace.area.getHeight()));
 
@@ -102,6 +103,27 @@ void EditorLayerCache::rebuild(const FilmstripImageSet& images, const Frames& fr
     frameIsComposite = false;
 }
 
+bool EditorLayerCache::takeSpareLayers(const FilmstripImageSet& images, const Frames& frames)
+{
+    auto spare = spareLayers->takeLayers(layout.width, layout.height, layout.scale);
+    if (!spare.has_value())
+        return false;
+
+    // What the closed window painted is what this one would paint, but for the controls that moved
+    // since.
+    layerMemory = std::move(spare->memory);
+    background = std::move(spare->background);
+    compositeImage = std::move(spare->composite);
+    glow = std::move(spare->glow);
+    glowOrigin = spare->glowOrigin;
+    compositedFrames = spare->compositedFrames;
+    frameIsComposite = false;
+    if (const auto stale = staleAreas(frames); !stale.isEmpty())
+        composite(stale, images, frames);
+    compositedFrames = frames;
+    return true;
+}
+
 EditorLayerCache::~EditorLayerCache()
 {
     releaseLayers();
@@ -109,11 +131,13 @@ EditorLayerCache::~EditorLayerCache()
 
 void EditorLayerCache::releaseLayers()
 {
-    // The images first: a block is only handed on once nothing is carved from it.
-    background = compositeImage = glow = frame = {};
-    if (spareLayerMemory != nullptr)
-        spareLayerMemory->keep(std::move(layerMemory));
+    frame = {};
+    if (spareLayers != nullptr && layersAreValid && compositeImage.isValid())
+        spareLayers->keep({std::move(layerMemory), layout.width, layout.height, layout.scale,
+                           std::move(background), std::move(compositeImage), std::move(glow), glowOrigin,
+                           compositedFrames});
     layerMemory = nullptr;
+    background = compositeImage = glow = {};
 }
 
 juce::Image EditorLayerCache::makeLayer(juce::Image::PixelFormat format, int width, int height)

@@ -49,7 +49,7 @@ public:
     };
 
     EditorLayerCache() = default;
-    /** Leaves the layers' memory to the next window that paints the same pictures. */
+    /** Leaves the layers to the next window that paints the same pictures. */
     ~EditorLayerCache();
 
     /** Brings the layers up to date for `layout`: everything after invalidate() or a change of
@@ -95,6 +95,7 @@ private:
     void scaleGlow(const juce::Image& source, const GlowPlacement& place);
     void blendGlow(float opacity);
     juce::Image makeLayer(juce::Image::PixelFormat format, int width, int height);
+    bool takeSpareLayers(const FilmstripImageSet& images, const Frames& frames);
     void releaseLayers();
     void copyCompositeToFrame();
     const juce::Image& pictureFor(float glowLevel);
@@ -102,10 +103,10 @@ private:
 
     Layout layout;
     bool layersAreValid = false;
-    // Where the layers of the current layout live, and where a block goes that the layers no longer
-    // use: the pictures' spare, for the next layout or window.
+    // Where the layers of the current layout live, and where they go when the layout changes or the
+    // window closes: the pictures' spare, for the next layout or window.
     std::shared_ptr<PixelArena> layerMemory;
-    std::shared_ptr<SpareLayerMemory> spareLayerMemory;
+    std::shared_ptr<SpareLayers> spareLayers;
 
     juce::Image background;
     juce::Image compositeImage;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpareLayerMemory.h"
+#include "SpareLayers.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -110,9 +110,9 @@ public:
     /** The compare bar of the preset strip in each of its states (TaskbarLayout::CompareState). */
     juce::Image taskbarStates;
 
-    /** Layer memory a closed window left for the next one that paints these pictures, freed with
-        the set; copies of the set share it. */
-    std::shared_ptr<SpareLayerMemory> spareLayerMemory = std::make_shared<SpareLayerMemory>();
+    /** The layers a closed window painted from these pictures, for the next window; freed with the
+        set, and shared by its copies. */
+    std::shared_ptr<SpareLayers> spareLayers = std::make_shared<SpareLayers>();
     /** Each control's four quarter strips, where a set from loadFor() leaves null the ones it did
         not decode at first: getQuarter() finds every one. */
     std::array<Quarters, numControls> strips;
