@@ -49,33 +49,11 @@ juce::File referenceFile(const Configuration& configuration)
     return kReferenceFolder.getChildFile(juce::String(configuration.name) + ".f32");
 }
 
-std::vector<float> readReference(const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return {};
-    std::vector<float> samples(data.getSize() / sizeof(float));
-    data.copyTo(samples.data(), 0, samples.size() * sizeof(float));
-    return samples;
-}
-
-/** The energy of the difference over the energy of the reference, in dB (-inf when identical). */
-double errorToSignalDb(const std::vector<float>& actual, const std::vector<float>& reference)
-{
-    double error = 0.0, signal = 0.0;
-    for (size_t i = 0; i < reference.size(); ++i)
-    {
-        const double difference = static_cast<double>(actual[i]) - reference[i];
-        error += difference * difference;
-        signal += static_cast<double>(reference[i]) * reference[i];
-    }
-    return 10.0 * std::log10(error / signal);
-}
 } // namespace
 
 TEST(EngineReference, OutputStaysWithinMinus140DbOfTheExactFunctions)
 {
-    const bool writing = std::getenv("ONDREL_WRITE_ENGINE_REFERENCES") != nullptr;
+    const bool writing = engine_renders::writingReferences();
     for (const auto& configuration : configurations())
     {
         SCOPED_TRACE(configuration.name);
@@ -91,9 +69,9 @@ TEST(EngineReference, OutputStaysWithinMinus140DbOfTheExactFunctions)
             continue;
         }
 
-        const auto reference = readReference(file);
+        const auto reference = engine_renders::readFloats(file);
         ASSERT_EQ(actual.size(), reference.size()) << file.getFullPathName();
-        const double ratio = errorToSignalDb(actual, reference);
+        const double ratio = engine_renders::errorToSignalDb(actual, reference);
         EXPECT_LT(ratio, kErrorToSignalLimitDb);
         std::cout << "[          ] " << configuration.name << ": error to signal " << ratio << " dB\n";
     }

@@ -40,4 +40,14 @@ std::vector<float> render(const Configuration& configuration, int numFrames);
 
 /** The parameters of a factory preset, read from its file in the embedded bank. */
 Parameters factoryPreset(const juce::String& fileName);
+
+/** The energy of the difference over the energy of the reference, in dB (-inf when identical). */
+double errorToSignalDb(const std::vector<float>& actual, const std::vector<float>& reference);
+
+/** The samples of a file of raw 32-bit floats as this machine stores them; empty when unreadable. */
+std::vector<float> readFloats(const juce::File& file);
+
+/** Whether references are to be written anew from the engine as built rather than compared:
+    ONDREL_WRITE_ENGINE_REFERENCES=1 in the environment. */
+bool writingReferences();
 } // namespace engine_renders
