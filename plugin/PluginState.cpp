@@ -30,6 +30,12 @@ juce::ValueTree PluginState::getChild(const juce::Identifier& type) const
     return parameters.state.getChildWithName(type).createCopy();
 }
 
+juce::var PluginState::getChildProperty(const juce::Identifier& childType, const juce::Identifier& name) const
+{
+    const juce::ScopedLock scope(lock);
+    return parameters.state.getChildWithName(childType).getProperty(name);
+}
+
 void PluginState::replaceChild(const juce::ValueTree& child)
 {
     const juce::ScopedLock scope(lock);

@@ -31,6 +31,10 @@ public:
     /** A copy of the state tree's child of type `type`; an invalid tree when it has none. */
     juce::ValueTree getChild(const juce::Identifier& type) const;
 
+    /** A property of the state tree's child of type `childType`, read without copying the child;
+        void when there is no such child or property. */
+    juce::var getChildProperty(const juce::Identifier& childType, const juce::Identifier& name) const;
+
     /** Puts `child` in the state tree in place of its child of the same type. */
     void replaceChild(const juce::ValueTree& child);
 

@@ -19,7 +19,9 @@ AbCompare::AbCompare(PluginState& pluginState, PresetManager& presetManager)
 AbCompare::Slot AbCompare::getActiveSlot() const
 {
     // Anything but "B" (a slot-less or damaged state) is A, where every sound starts.
-    return state.getChild(StateIds::abCompare)[StateIds::abActive].toString() == kLetterB ? Slot::b : Slot::a;
+    // Read on every tick of a window: the property alone, not a copy of the slots.
+    return state.getChildProperty(StateIds::abCompare, StateIds::abActive).toString() == kLetterB ? Slot::b
+                                                                                                  : Slot::a;
 }
 
 void AbCompare::switchSlots()
