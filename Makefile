@@ -68,8 +68,9 @@ bench:
 	cmake --build $(BENCH_DIR) -j$(JOBS) --target ondrel_bench ondrel_stage_bench ondrel_peer_bench ondrel_gui_bench
 	bench/run-bench.sh $(BENCH_DIR)
 
-# Parameter updates racing the audio thread and each other, and state saves on another thread, under
-# ThreadSanitizer. Not part of `make test`.
+# Parameter updates racing the audio thread and each other, state saves on another thread, the
+# order of the locks the edit history's gestures and the A/B compare take, and the pictures decoded on
+# a thread of their own, under ThreadSanitizer. Not part of `make test`.
 TSAN_DIR ?= build/tsan
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
 
@@ -78,7 +79,7 @@ tsan: deps
 		"-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
 	cmake --build $(TSAN_DIR) -j$(JOBS) --target ondrel_tests
 	TSAN_OPTIONS="halt_on_error=1" $(TSAN_DIR)/tests/ondrel_tests \
-		--gtest_filter='RealtimeSafety.ParameterUpdates*:RealtimeSafety.StateSaves*'
+		--gtest_filter='RealtimeSafety.ParameterUpdates*:RealtimeSafety.StateSaves*:AbCompare*:FilmstripLoading*'
 
 # The unit tests and the real-time tests under AddressSanitizer and UndefinedBehaviorSanitizer, with
 # leak detection; suppressions cover faults inside system libraries only. Not part of `make test`.

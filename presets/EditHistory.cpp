@@ -15,12 +15,14 @@ EditHistory::EditHistory(PluginState& pluginState, PresetManager& presetManager,
 
 EditHistory::~EditHistory()
 {
+    cancelPendingUpdate();
     for (auto* parameter : parameters)
         parameter->removeListener(this);
 }
 
 void EditHistory::record(const std::function<void()>& action)
 {
+    handleUpdateNowIfNeeded(); // a finished gesture's step comes first
     lastGestureParameter = -1;
     auto before = capture();
     {
@@ -35,7 +37,7 @@ void EditHistory::record(const std::function<void()>& action)
 bool EditHistory::canUndo() const
 {
     const juce::ScopedLock hold(lock);
-    return !undoSteps.empty();
+    return !undoSteps.empty() || !finishedGestureSteps.empty();
 }
 
 bool EditHistory::canRedo() const
@@ -46,11 +48,13 @@ bool EditHistory::canRedo() const
 
 void EditHistory::undo()
 {
+    handleUpdateNowIfNeeded();
     step(undoSteps, redoSteps);
 }
 
 void EditHistory::redo()
 {
+    handleUpdateNowIfNeeded();
     step(redoSteps, undoSteps);
 }
 
@@ -59,11 +63,20 @@ void EditHistory::clear()
     const juce::ScopedLock hold(lock);
     undoSteps.clear();
     redoSteps.clear();
+    finishedGestureSteps.clear();
 }
 
 EditHistory::Settings EditHistory::capture() const
 {
     return {SoundSnapshot::capture(state), compare.getSlots()};
+}
+
+std::vector<float> EditHistory::parameterValues() const
+{
+    std::vector<float> values;
+    for (auto* parameter : parameters)
+        values.push_back(parameter->getValue());
+    return values;
 }
 
 void EditHistory::apply(const Settings& settings)
@@ -114,16 +127,38 @@ void EditHistory::parameterGestureChanged(int parameterIndex, bool gestureIsStar
         gestureJoinsLastStep =
             parameterIndex == lastGestureParameter && now - lastGestureEndMs < kBurstMs && canUndo();
         if (!gestureJoinsLastStep)
-            beforeGesture = capture();
+            valuesBeforeGesture = parameterValues();
         return;
     }
     if (gesturesInProgress == 0 || --gesturesInProgress > 0)
         return;
-    if (gestureJoinsLastStep || !(beforeGesture == capture()))
+    if (gestureJoinsLastStep || valuesBeforeGesture != parameterValues())
     {
         if (!gestureJoinsLastStep)
-            addStep(std::move(beforeGesture));
+        {
+            {
+                const juce::ScopedLock hold(lock);
+                finishedGestureSteps.push_back(std::move(valuesBeforeGesture));
+            }
+            triggerAsyncUpdate();
+        }
         lastGestureParameter = parameterIndex;
         lastGestureEndMs = now;
+    }
+}
+
+void EditHistory::handleAsyncUpdate()
+{
+    std::vector<std::vector<float>> finished;
+    {
+        const juce::ScopedLock hold(lock);
+        finished.swap(finishedGestureSteps);
+    }
+    // Gestures move parameters only: the preset and the slots before each were those of now.
+    for (auto& valuesBefore : finished)
+    {
+        auto before = capture();
+        before.sound.values = std::move(valuesBefore);
+        addStep(std::move(before));
     }
 }

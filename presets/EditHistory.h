@@ -20,9 +20,14 @@
     and a host restore forgets every step (clear()). The history belongs to the instance, outlives
     the window and is not saved with the project.
 
+    The parameters tell of gestures while they hold locks of their own, and a host restoring a state
+    on another thread holds the plug-in state's lock while it sets the parameters: so a gesture reads
+    only the parameters, and its step takes the current preset and the A/B slots (which no gesture
+    changes) once the message loop comes round, or before anything else the history does.
+
     Everything but clear() runs on the message thread.
 */
-class EditHistory : private juce::AudioProcessorParameter::Listener
+class EditHistory : private juce::AudioProcessorParameter::Listener, private juce::AsyncUpdater
 {
 public:
     /** The most steps kept; the oldest go first. */
@@ -61,21 +66,28 @@ private:
     };
 
     Settings capture() const;
+    std::vector<float> parameterValues() const;
     void apply(const Settings& settings);
     void addStep(Settings before);
     void step(std::deque<Settings>& from, std::deque<Settings>& to);
 
     void parameterValueChanged(int, float) override {}
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+    /** Completes the steps of the finished gestures. */
+    void handleAsyncUpdate() override;
 
     PluginState& state;
     PresetManager& presets;
     AbCompare& compare;
     const juce::Array<juce::AudioProcessorParameter*>& parameters;
 
-    juce::CriticalSection lock; // guards the stacks, which a host restore clears from any thread
+    // Guards the stacks and the step of a finished gesture, which a host restore clears from any
+    // thread. Nothing else is locked while it is held.
+    juce::CriticalSection lock;
     std::deque<Settings> undoSteps, redoSteps;
-    Settings beforeGesture;
+    // The values before each finished gesture whose step is not completed yet, oldest first.
+    std::vector<std::vector<float>> finishedGestureSteps;
+    std::vector<float> valuesBeforeGesture;
     int gesturesInProgress = 0;
     bool applying = false; // gestures are part of a step being applied or recorded
     // The control of the last step made of gestures and when its gesture ended, to join a burst.
