@@ -44,7 +44,7 @@ StateBlob::Decoded StateBlob::decodeOrExplain(const void* data, int sizeInBytes,
     auto state = juce::ValueTree::fromXml(*xml.element);
     dropRepeatedProperties(state);
     dropValuesThatAreNotNumbers(state);
-    unbindMappingsElement(state);
+    unbindElementsOtherThanParameters(state);
     return {state, {}};
 }
 
@@ -79,9 +79,11 @@ void StateBlob::dropValuesThatAreNotNumbers(juce::ValueTree& state)
                 child.removeProperty(StateIds::paramValue, nullptr);
 }
 
-void StateBlob::unbindMappingsElement(juce::ValueTree& state)
+void StateBlob::unbindElementsOtherThanParameters(juce::ValueTree& state)
 {
+    // JUCE's parameter tree binds a parameter to the first child whose "id" names it, whatever the
+    // child's type: only "PARAM" elements may.
     for (auto child : state)
-        if (child.hasType(StateIds::midiMappings))
+        if (!child.hasType(StateIds::param))
             child.removeProperty(StateIds::paramId, nullptr);
 }

@@ -25,8 +25,9 @@ public:
         - a "value" that is not a finite number ("nan", "inf", "1e999", "loud") is dropped, so that
           the parameter takes its default instead of reaching the engine as NaN or as JUCE's 0 for
           text (JUCE limits every other value to the parameter's range);
-        - an "id" on the "MIDI_MAPPINGS" element is dropped: JUCE would bind the parameter of
-          that ID to the element, which is replaced whenever the mappings are written.
+        - an "id" on any element but "PARAM" is dropped: JUCE would bind the parameter of that ID
+          to the element, whose value the plug-in never writes (a misspelt element) or which is
+          replaced whenever the mappings or the A/B slots are written.
     */
     static juce::ValueTree decode(const void* data, int sizeInBytes, const juce::Identifier& rootType);
 
@@ -43,5 +44,5 @@ private:
     static Decoded decodeOrExplain(const void* data, int sizeInBytes, const juce::Identifier& rootType);
     static void dropRepeatedProperties(juce::ValueTree& tree);
     static void dropValuesThatAreNotNumbers(juce::ValueTree& state);
-    static void unbindMappingsElement(juce::ValueTree& state);
+    static void unbindElementsOtherThanParameters(juce::ValueTree& state);
 };

@@ -238,17 +238,27 @@ TEST_F(StatePersistence, RepeatedAttributeMeansItsFirstValueBeforeAndAfterTheNex
     EXPECT_EQ(static_cast<int>(fresh.apvts.state[kPresetIndex]), 1);
 }
 
-TEST_F(StatePersistence, IdOnTheMappingsElementDoesNotCaptureAParameter)
+// Bound to another element, a parameter would be written nowhere once the element is replaced (the
+// mappings, the A/B slots) or never written at all (a misspelt element), and the next save would
+// not load back to the same bytes.
+TEST_F(StatePersistence, IdOnAnElementOtherThanParamDoesNotCaptureAParameter)
 {
-    // Bound to the mappings element, "wet" would be written nowhere once the element is replaced.
-    restore(processor, blobOf("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/>"
-                              "<MIDI_MAPPINGS id=\"wet\" value=\"60\"/></PARAMETERS>"));
-    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 20.0f);
+    for (const auto* element : {"MIDI_MAPPINGS", "AB_COMPARE", "PARzM"})
+    {
+        SCOPED_TRACE(element);
+        Processor restored;
+        restore(restored,
+                blobOf(juce::String("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/><") + element +
+                       " id=\"wet\" value=\"60\"/><" + element + " id=\"on\" value=\"2.0\"/></PARAMETERS>"));
+        EXPECT_FLOAT_EQ(valueOf(restored, wetID), 20.0f);
 
-    set(processor, wetID, 70.0f);
-    Processor fresh;
-    restore(fresh, save(processor));
-    EXPECT_FLOAT_EQ(valueOf(fresh, wetID), 70.0f);
+        set(restored, wetID, 70.0f);
+        const auto saved = save(restored);
+        Processor fresh;
+        restore(fresh, saved);
+        EXPECT_FLOAT_EQ(valueOf(fresh, wetID), 70.0f);
+        EXPECT_EQ(save(fresh), saved);
+    }
 }
 
 TEST_F(StatePersistence, TreeWithoutMappingsLeavesNoMappings)
