@@ -5,6 +5,7 @@
 #include "PngDecoder.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -190,22 +191,19 @@ std::shared_ptr<FilmstripImageSet> FilmstripImageSet::loadFor(const juce::File& 
     const auto arena = PixelArena::create(arenaBytesFor(files, resolution));
     images->pending = std::make_shared<PendingQuarters>(arena, resolution);
 
+    // The quarters no first frame is in wait; everything else is decoded now.
+    std::map<const juce::Image*, std::pair<int, int>> waiting;
+    for (int control = 0; control < numControls; ++control)
+        for (int quarter = 0; quarter < numQuarters; ++quarter)
+            if (quarter != quarterOf(firstFrames[(size_t)control]))
+                waiting[&images->strips[(size_t)control][(size_t)quarter]] = {control, quarter};
+
     std::vector<std::pair<juce::Image*, juce::File>> now;
     for (const auto& [image, file] : files)
     {
-        const auto left = [&, image = image, file = file]
-        {
-            for (int control = 0; control < numControls; ++control)
-                for (int quarter = 0; quarter < numQuarters; ++quarter)
-                    if (image == &images->strips[(size_t)control][(size_t)quarter] &&
-                        quarter != quarterOf(firstFrames[(size_t)control]))
-                    {
-                        images->pending->add(control, quarter, file);
-                        return true;
-                    }
-            return false;
-        }();
-        if (!left)
+        if (const auto found = waiting.find(image); found != waiting.end())
+            images->pending->add(found->second.first, found->second.second, file);
+        else
             now.emplace_back(image, file);
     }
     decodeAll(now, arena.get(), resolution);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlTable.h"
 #include "PixelArena.h"
 
 #include <array>
@@ -31,7 +32,7 @@ public:
         float scale = 1.0f;        // physical pixels per logical one
         juce::Image background, composite, glow;
         juce::Point<int> glowOrigin;
-        std::array<int, 19> compositedFrames{};
+        std::array<int, kNumControls> compositedFrames{};
     };
 
     /** The spare layers, when they were painted for a window of `width` x `height` at `scale`. */

@@ -125,8 +125,7 @@ TaskbarLayout::CompareState TaskbarComponent::currentCompareState() const
 void TaskbarComponent::updateCompareState()
 {
     const auto state = currentCompareState();
-    if (state == shownCompareState && undoButton.isEnabled() == state.canUndo &&
-        redoButton.isEnabled() == state.canRedo)
+    if (shownCompareState == state)
         return;
 
     shownCompareState = state;
@@ -150,9 +149,9 @@ juce::Rectangle<float> TaskbarComponent::compareBarArea() const
 
 void TaskbarComponent::paint(juce::Graphics& g)
 {
-    if (images != nullptr)
+    if (images != nullptr && shownCompareState.has_value())
         FilmstripImageSet::drawCell(g, images->taskbarStates, TaskbarLayout::CompareState::count,
-                                    shownCompareState.index(), compareBarArea());
+                                    shownCompareState->index(), compareBarArea());
 }
 
 void TaskbarComponent::switchSlots()

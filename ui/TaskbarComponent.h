@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /**
     The preset strip along the top of the editor, laid over the strip drawn in the background art
@@ -133,7 +134,7 @@ private:
     EditHistory& editHistory;
     AbCompare& abCompare;
     SharedImageSet::Handle images;
-    TaskbarLayout::CompareState shownCompareState;
+    std::optional<TaskbarLayout::CompareState> shownCompareState; // none before the first update
     // Set on the whole taskbar; declared before the controls, so it outlives every control that
     // draws with it.
     TaskbarLookAndFeel lookAndFeel;
