@@ -64,6 +64,27 @@ void DravinP1AProcessor::Svf::setup(double g, double k, double mix0, double mix1
     m0 = mix0;
     m1 = mix1;
     m2 = mix2;
+
+    // One trapezoidal step as matrices: s' = A s + B x and y = C s + D x, from
+    // bp = a1 ic1 + a2 (x - ic2), lp = ic2 + a2 ic1 + a3 (x - ic2), ic1' = 2 bp - ic1, ic2' = 2 lp - ic2.
+    const double a11 = 2.0 * a1 - 1.0, a12 = -2.0 * a2, a21 = 2.0 * a2, a22 = 1.0 - 2.0 * a3;
+    const double b1 = 2.0 * a2, b2 = 2.0 * a3;
+    c1 = m1 * a1 + m2 * a2;
+    c2 = m2 * (1.0 - a3) - m1 * a2;
+    d = m0 + m1 * a2 + m2 * a3;
+
+    // Two steps: P = A A, Q1 = A B, Q2 = B, R = C A, E = C B.
+    p11 = a11 * a11 + a12 * a21;
+    p12 = a11 * a12 + a12 * a22;
+    p21 = a21 * a11 + a22 * a21;
+    p22 = a21 * a12 + a22 * a22;
+    q11 = a11 * b1 + a12 * b2;
+    q21 = a21 * b1 + a22 * b2;
+    q12 = b1;
+    q22 = b2;
+    r1 = c1 * a11 + c2 * a21;
+    r2 = c1 * a12 + c2 * a22;
+    e = c1 * b1 + c2 * b2;
 }
 
 inline void DravinP1AProcessor::Svf::tick(const Pair& x, Pair& y) noexcept
@@ -76,6 +97,18 @@ inline void DravinP1AProcessor::Svf::tick(const Pair& x, Pair& y) noexcept
         ic1eq[c] = 2.0 * bp - ic1eq[c];
         ic2eq[c] = 2.0 * lp - ic2eq[c];
         y[c] = m0 * x[c] + m1 * bp + m2 * lp;
+    }
+}
+
+inline void DravinP1AProcessor::Svf::tickTwice(const Pair& x1, const Pair& x2, Pair& y1, Pair& y2) noexcept
+{
+    for (int c = 0; c < kLanes; ++c)
+    {
+        const double s1 = ic1eq[c], s2 = ic2eq[c];
+        y1[c] = d * x1[c] + (c1 * s1 + c2 * s2);
+        y2[c] = (d * x2[c] + e * x1[c]) + (r1 * s1 + r2 * s2);
+        ic1eq[c] = (p11 * s1 + p12 * s2) + (q11 * x1[c] + q12 * x2[c]);
+        ic2eq[c] = (p21 * s1 + p22 * s2) + (q21 * x1[c] + q22 * x2[c]);
     }
 }
 
@@ -283,24 +316,18 @@ void DravinP1AProcessor::InputFilters::runBaseline(const Sample* left, const Sam
                                                    Pair* second, int count) noexcept
 {
     // Working on a local copy keeps the filter states in registers: the compiler need not fear that
-    // the stores into the arrays change them. The anti-alias low-pass gets a loop of its own, which
-    // shortens the chain of dependent operations per sample that the processor has to overlap.
+    // the stores into the arrays change them.
     static constexpr Pair kSilence = {};
     InputFilters f = *this;
-    Pair bellFirst[kChunk], bellSecond[kChunk];
     for (int n = 0; n < count; ++n)
     {
         Pair shaped;
         f.lowFrequencyStage({static_cast<double>(left[n]), static_cast<double>(right[n])}, shaped);
 
         // Zero-stuffing to twice the rate: the bell sees the sample, then a zero.
-        f.hfBoostBell.tick(shaped, bellFirst[n]);
-        f.hfBoostBell.tick(kSilence, bellSecond[n]);
-    }
-    for (int n = 0; n < count; ++n)
-    {
-        f.antiAlias.tick(bellFirst[n], first[n]);
-        f.antiAlias.tick(bellSecond[n], second[n]);
+        Pair bellFirst, bellSecond;
+        f.hfBoostBell.tickTwice(shaped, kSilence, bellFirst, bellSecond);
+        f.antiAlias.tickTwice(bellFirst, bellSecond, first[n], second[n]);
     }
     *this = f;
 }
@@ -308,11 +335,11 @@ void DravinP1AProcessor::InputFilters::runBaseline(const Sample* left, const Sam
 #if ONDREL_X86_KERNELS
 namespace
 {
-/** Two state-variable sections of both channels in one register: lanes 0 and 1 are the first
-    section's left and right, lanes 2 and 3 the second section's. */
-struct SvfLanes
+/** Two state-variable sections of both channels in one register, advanced two samples at a time:
+    lanes 0 and 1 are the first section's left and right, lanes 2 and 3 the second section's. */
+struct SvfPairLanes
 {
-    __m256d a1, a2, a3, m0, m1, m2, ic1eq, ic2eq;
+    __m256d p11, p12, p21, p22, q11, q12, q21, q22, c1, c2, r1, r2, e, d, ic1eq, ic2eq;
 };
 
 ONDREL_TARGET_AVX2 inline __m256d lanePair(double low, double high) noexcept
@@ -320,63 +347,71 @@ ONDREL_TARGET_AVX2 inline __m256d lanePair(double low, double high) noexcept
     return _mm256_set_pd(high, high, low, low);
 }
 
-/** Svf::tick for each lane: the same operations in the same order, none fused. */
-ONDREL_TARGET_AVX2 inline __m256d tickLanes(SvfLanes& s, __m256d x) noexcept
+/** Svf::tickTwice for each lane: the same operations in the same order, none fused. */
+ONDREL_TARGET_AVX2 inline void tickTwiceLanes(SvfPairLanes& s, __m256d x1, __m256d x2, __m256d& y1,
+                                              __m256d& y2) noexcept
 {
-    const __m256d two = _mm256_set1_pd(2.0);
-    const __m256d d = _mm256_sub_pd(x, s.ic2eq);
-    const __m256d bp = _mm256_add_pd(_mm256_mul_pd(s.a1, s.ic1eq), _mm256_mul_pd(s.a2, d));
-    const __m256d lp =
-        _mm256_add_pd(_mm256_add_pd(s.ic2eq, _mm256_mul_pd(s.a2, s.ic1eq)), _mm256_mul_pd(s.a3, d));
-    s.ic1eq = _mm256_sub_pd(_mm256_mul_pd(two, bp), s.ic1eq);
-    s.ic2eq = _mm256_sub_pd(_mm256_mul_pd(two, lp), s.ic2eq);
-    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s.m0, x), _mm256_mul_pd(s.m1, bp)),
-                         _mm256_mul_pd(s.m2, lp));
+    const __m256d s1 = s.ic1eq, s2 = s.ic2eq;
+    y1 = _mm256_add_pd(_mm256_mul_pd(s.d, x1),
+                       _mm256_add_pd(_mm256_mul_pd(s.c1, s1), _mm256_mul_pd(s.c2, s2)));
+    y2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s.d, x2), _mm256_mul_pd(s.e, x1)),
+                       _mm256_add_pd(_mm256_mul_pd(s.r1, s1), _mm256_mul_pd(s.r2, s2)));
+    s.ic1eq = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s.p11, s1), _mm256_mul_pd(s.p12, s2)),
+                            _mm256_add_pd(_mm256_mul_pd(s.q11, x1), _mm256_mul_pd(s.q12, x2)));
+    s.ic2eq = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s.p21, s1), _mm256_mul_pd(s.p22, s2)),
+                            _mm256_add_pd(_mm256_mul_pd(s.q21, x1), _mm256_mul_pd(s.q22, x2)));
 }
 } // namespace
 
-// The vector twin of runBaseline. The bell and the anti-alias low-pass are each one long chain of
-// dependent operations; here they advance together in one register (lanes: bell left, bell right,
-// low-pass left, low-pass right), the low-pass one 2x sample behind, on the bell's previous output.
-// Each lane runs the scalar tick's operations in their order, so the outputs are the baseline's.
+// The vector twin of runBaseline. The bell and the anti-alias low-pass advance together in one
+// register (lanes: bell left, bell right, low-pass left, low-pass right), the low-pass one host
+// sample behind, on the bell's outputs of the sample before. Each lane runs the scalar section's
+// operations in their order, so the outputs are the baseline's.
 template <typename Sample>
 void DravinP1AProcessor::InputFilters::runAvx2(const Sample* left, const Sample* right, Pair* first,
                                                Pair* second, int count) noexcept
 {
+    static constexpr Pair kSilence = {};
     InputFilters f = *this;
     Pair shaped[kChunk];
     for (int n = 0; n < count; ++n)
         f.lowFrequencyStage({static_cast<double>(left[n]), static_cast<double>(right[n])}, shaped[n]);
 
-    // The bell's first 2x sample runs alone, so that the low-pass has an input to follow with.
-    Pair bellFirst;
-    f.hfBoostBell.tick(shaped[0], bellFirst);
+    // The bell's first sample runs alone, so that the low-pass has an input to follow with.
+    Pair bellFirst, bellSecond;
+    f.hfBoostBell.tickTwice(shaped[0], kSilence, bellFirst, bellSecond);
 
     const Svf& bell = f.hfBoostBell;
     const Svf& lowPass = f.antiAlias;
-    SvfLanes lanes{lanePair(bell.a1, lowPass.a1),
-                   lanePair(bell.a2, lowPass.a2),
-                   lanePair(bell.a3, lowPass.a3),
-                   lanePair(bell.m0, lowPass.m0),
-                   lanePair(bell.m1, lowPass.m1),
-                   lanePair(bell.m2, lowPass.m2),
-                   _mm256_set_m128d(_mm_loadu_pd(lowPass.ic1eq), _mm_loadu_pd(bell.ic1eq)),
-                   _mm256_set_m128d(_mm_loadu_pd(lowPass.ic2eq), _mm_loadu_pd(bell.ic2eq))};
+    SvfPairLanes lanes{lanePair(bell.p11, lowPass.p11),
+                       lanePair(bell.p12, lowPass.p12),
+                       lanePair(bell.p21, lowPass.p21),
+                       lanePair(bell.p22, lowPass.p22),
+                       lanePair(bell.q11, lowPass.q11),
+                       lanePair(bell.q12, lowPass.q12),
+                       lanePair(bell.q21, lowPass.q21),
+                       lanePair(bell.q22, lowPass.q22),
+                       lanePair(bell.c1, lowPass.c1),
+                       lanePair(bell.c2, lowPass.c2),
+                       lanePair(bell.r1, lowPass.r1),
+                       lanePair(bell.r2, lowPass.r2),
+                       lanePair(bell.e, lowPass.e),
+                       lanePair(bell.d, lowPass.d),
+                       _mm256_set_m128d(_mm_loadu_pd(lowPass.ic1eq), _mm_loadu_pd(bell.ic1eq)),
+                       _mm256_set_m128d(_mm_loadu_pd(lowPass.ic2eq), _mm_loadu_pd(bell.ic2eq))};
 
-    __m128d bellOut = _mm_loadu_pd(bellFirst);
-    for (int n = 0; n < count; ++n)
+    __m128d bellOut1 = _mm_loadu_pd(bellFirst), bellOut2 = _mm_loadu_pd(bellSecond);
+    for (int n = 0; n + 1 < count; ++n)
     {
-        // The bell hears the stuffed zero while the low-pass filters the bell's first output.
-        __m256d y = tickLanes(lanes, _mm256_set_m128d(bellOut, _mm_setzero_pd()));
-        bellOut = _mm256_castpd256_pd128(y);
-        _mm_storeu_pd(first[n], _mm256_extractf128_pd(y, 1));
-        if (n + 1 == count)
-            break;
-
-        // The bell hears the next host sample while the low-pass filters the stuffed zero's output.
-        y = tickLanes(lanes, _mm256_set_m128d(bellOut, _mm_loadu_pd(shaped[n + 1])));
-        bellOut = _mm256_castpd256_pd128(y);
-        _mm_storeu_pd(second[n], _mm256_extractf128_pd(y, 1));
+        // The bell hears the next host sample and a stuffed zero while the low-pass filters the
+        // bell's two outputs of this one.
+        __m256d y1, y2;
+        tickTwiceLanes(lanes, _mm256_set_m128d(bellOut1, _mm_loadu_pd(shaped[n + 1])),
+                       _mm256_set_m128d(bellOut2, _mm_setzero_pd()), y1, y2);
+        bellOut1 = _mm256_castpd256_pd128(y1);
+        bellOut2 = _mm256_castpd256_pd128(y2);
+        _mm_storeu_pd(first[n], _mm256_extractf128_pd(y1, 1));
+        _mm_storeu_pd(second[n], _mm256_extractf128_pd(y2, 1));
     }
 
     _mm_storeu_pd(f.hfBoostBell.ic1eq, _mm256_castpd256_pd128(lanes.ic1eq));
@@ -384,10 +419,11 @@ void DravinP1AProcessor::InputFilters::runAvx2(const Sample* left, const Sample*
     _mm_storeu_pd(f.antiAlias.ic1eq, _mm256_extractf128_pd(lanes.ic1eq, 1));
     _mm_storeu_pd(f.antiAlias.ic2eq, _mm256_extractf128_pd(lanes.ic2eq, 1));
 
-    // The low-pass catches up with the bell's last output alone.
-    Pair bellLast;
-    _mm_storeu_pd(bellLast, bellOut);
-    f.antiAlias.tick(bellLast, second[count - 1]);
+    // The low-pass catches up with the bell's last outputs alone.
+    Pair bellLast1, bellLast2;
+    _mm_storeu_pd(bellLast1, bellOut1);
+    _mm_storeu_pd(bellLast2, bellOut2);
+    f.antiAlias.tickTwice(bellLast1, bellLast2, first[count - 1], second[count - 1]);
     *this = f;
 }
 #endif

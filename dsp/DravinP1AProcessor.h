@@ -63,15 +63,23 @@ private:
     using Pair = double[kLanes];
 
     /** A trapezoidal state-variable filter section with an output mix of input, band and low-pass,
-        running both channels. */
+        running both channels. tickTwice() advances two samples in one step of the section's state-
+        space form, for the sections at twice the host rate: a pair of samples then waits on one
+        multiply and two adds instead of twice the trapezoidal update's five dependent steps. */
     struct Svf
     {
         double a1 = 0.0, a2 = 0.0, a3 = 0.0;
         double m0 = 0.0, m1 = 0.0, m2 = 0.0;
+        // Two samples at once, on the memories s and the inputs x1, x2: s' = P s + Q1 x1 + Q2 x2,
+        // y1 = C s + D x1, y2 = R s + E x1 + D x2.
+        double p11 = 1.0, p12 = 0.0, p21 = 0.0, p22 = 1.0;
+        double q11 = 0.0, q12 = 0.0, q21 = 0.0, q22 = 0.0;
+        double c1 = 0.0, c2 = 0.0, r1 = 0.0, r2 = 0.0, e = 0.0, d = 0.0;
         Pair ic1eq = {}, ic2eq = {};
 
         void setup(double g, double k, double mix0, double mix1, double mix2) noexcept;
         void tick(const Pair& x, Pair& y) noexcept;
+        void tickTwice(const Pair& x1, const Pair& x2, Pair& y1, Pair& y2) noexcept;
         void clear() noexcept;
     };
 

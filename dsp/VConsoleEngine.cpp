@@ -140,8 +140,9 @@ constexpr Curve kDriveCurve{vc::kM0_neg, vc::kM0_pos, vc::kDriveScale};
 
 inline double VConsoleEngine::Biquad::tick(double x, int lane) noexcept
 {
-    // The divisor stays on every tick: the coefficients are deliberately not normalised.
-    const double y = (b0 * x + b1 * x1[lane] + b2 * x2[lane] - a1 * y1[lane] - a2 * y2[lane]) / a0;
+    // The feedback terms come last and alone, so that each output waits on the previous one for a
+    // multiply, an add and a subtract only; the input terms are computed ahead of it.
+    const double y = (b0 * x + b1 * x1[lane] + b2 * x2[lane]) - (a1 * y1[lane] + a2 * y2[lane]);
     x2[lane] = x1[lane];
     x1[lane] = x;
     y2[lane] = y1[lane];
@@ -157,12 +158,14 @@ inline void VConsoleEngine::Biquad::tick(const Pair& x, Pair& y) noexcept
 
 void VConsoleEngine::Biquad::setCoefficients(const double (&coefficients)[6]) noexcept
 {
-    a0 = coefficients[0];
-    a1 = coefficients[1];
-    a2 = coefficients[2];
-    b0 = coefficients[3];
-    b1 = coefficients[4];
-    b2 = coefficients[5];
+    // Normalised once here rather than divided by a0 on every tick: a divide in the recursion
+    // would make every sample wait on it.
+    const double a0 = coefficients[0];
+    a1 = coefficients[1] / a0;
+    a2 = coefficients[2] / a0;
+    b0 = coefficients[3] / a0;
+    b1 = coefficients[4] / a0;
+    b2 = coefficients[5] / a0;
     clear();
 }
 

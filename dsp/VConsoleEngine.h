@@ -46,11 +46,12 @@ private:
     static constexpr int kLanes = 2;
     using Pair = double[kLanes];
 
-    /** A biquad in direct form I with an explicit output divisor, with one memory per channel. */
+    /** A biquad in direct form I, its coefficients divided by the output divisor once, with one memory
+        per channel. */
     struct Biquad
     {
-        double a0 = 1.0, a1 = 0.0, a2 = 0.0;
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0;
+        double a1 = 0.0, a2 = 0.0;           ///< feedback, divided by a0
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0; ///< feed-forward, divided by a0
         Pair x1 = {}, x2 = {};
         Pair y1 = {}, y2 = {};
 
