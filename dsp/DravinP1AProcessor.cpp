@@ -42,7 +42,10 @@ inline void accumulateBlock(double (&sums)[sizeof...(I)], double tap, const doub
 /** Leaves positive values alone and compresses negative ones gently: -2 becomes about -1.961. */
 double asymmetricClip(double u) noexcept
 {
-    return u <= 0.0 ? u / (1.0 + 0.01 * std::fabs(u)) : u;
+    // Both sides are computed and one is chosen, without a branch: the sign of an audio signal
+    // changes unpredictably, and a loop of selects vectorises.
+    const double compressed = u / (1.0 + 0.01 * std::fabs(u));
+    return u <= 0.0 ? compressed : u;
 }
 
 /** The prewarped gain of a section whose corner sits at `angle` = pi * corner / rate. A corner at or
@@ -87,35 +90,31 @@ void DravinP1AProcessor::Svf::setup(double g, double k, double mix0, double mix1
     e = c1 * b1 + c2 * b2;
 }
 
-inline void DravinP1AProcessor::Svf::tick(const Pair& x, Pair& y) noexcept
+inline void DravinP1AProcessor::Svf::tick(const Pair& input, Pair& output) noexcept
 {
-    for (int c = 0; c < kLanes; ++c)
-    {
-        const double d = x[c] - ic2eq[c];
-        const double bp = a1 * ic1eq[c] + a2 * d;
-        const double lp = ic2eq[c] + a2 * ic1eq[c] + a3 * d;
-        ic1eq[c] = 2.0 * bp - ic1eq[c];
-        ic2eq[c] = 2.0 * lp - ic2eq[c];
-        y[c] = m0 * x[c] + m1 * bp + m2 * lp;
-    }
+    const auto x = ChannelPair::load(input);
+    const auto d = x - ic2eq;
+    const auto bp = a1 * ic1eq + a2 * d;
+    const auto lp = ic2eq + a2 * ic1eq + a3 * d;
+    ic1eq = 2.0 * bp - ic1eq;
+    ic2eq = 2.0 * lp - ic2eq;
+    ChannelPair::store(output, m0 * x + m1 * bp + m2 * lp);
 }
 
-inline void DravinP1AProcessor::Svf::tickTwice(const Pair& x1, const Pair& x2, Pair& y1, Pair& y2) noexcept
+inline void DravinP1AProcessor::Svf::tickTwice(const Pair& input1, const Pair& input2, Pair& output1,
+                                               Pair& output2) noexcept
 {
-    for (int c = 0; c < kLanes; ++c)
-    {
-        const double s1 = ic1eq[c], s2 = ic2eq[c];
-        y1[c] = d * x1[c] + (c1 * s1 + c2 * s2);
-        y2[c] = (d * x2[c] + e * x1[c]) + (r1 * s1 + r2 * s2);
-        ic1eq[c] = (p11 * s1 + p12 * s2) + (q11 * x1[c] + q12 * x2[c]);
-        ic2eq[c] = (p21 * s1 + p22 * s2) + (q21 * x1[c] + q22 * x2[c]);
-    }
+    const auto x1 = ChannelPair::load(input1), x2 = ChannelPair::load(input2);
+    const auto s1 = ic1eq, s2 = ic2eq;
+    ChannelPair::store(output1, d * x1 + (c1 * s1 + c2 * s2));
+    ChannelPair::store(output2, (d * x2 + e * x1) + (r1 * s1 + r2 * s2));
+    ic1eq = (p11 * s1 + p12 * s2) + (q11 * x1 + q12 * x2);
+    ic2eq = (p21 * s1 + p22 * s2) + (q21 * x1 + q22 * x2);
 }
 
 void DravinP1AProcessor::Svf::clear() noexcept
 {
-    std::fill(ic1eq, ic1eq + kLanes, 0.0);
-    std::fill(ic2eq, ic2eq + kLanes, 0.0);
+    ic1eq = ic2eq = ChannelPair::Vector{};
 }
 
 void DravinP1AProcessor::History::carry(int chunkLength) noexcept
@@ -307,8 +306,8 @@ inline void DravinP1AProcessor::InputFilters::lowFrequencyStage(const Pair& x, P
     Pair boosted, attenuated;
     lfBoostLowPass.tick(x, boosted);
     lfAttenLowPass.tick(x, attenuated);
-    for (int c = 0; c < kLanes; ++c)
-        shaped[c] = x[c] + boostGain * boosted[c] - attenGain * attenuated[c];
+    ChannelPair::store(shaped, ChannelPair::load(x) + boostGain * ChannelPair::load(boosted) -
+                                   attenGain * ChannelPair::load(attenuated));
 }
 
 template <typename Sample>
@@ -373,13 +372,12 @@ void DravinP1AProcessor::InputFilters::runAvx2(const Sample* left, const Sample*
 {
     static constexpr Pair kSilence = {};
     InputFilters f = *this;
-    Pair shaped[kChunk];
-    for (int n = 0; n < count; ++n)
-        f.lowFrequencyStage({static_cast<double>(left[n]), static_cast<double>(right[n])}, shaped[n]);
+    Pair shaped;
+    f.lowFrequencyStage({static_cast<double>(left[0]), static_cast<double>(right[0])}, shaped);
 
     // The bell's first sample runs alone, so that the low-pass has an input to follow with.
     Pair bellFirst, bellSecond;
-    f.hfBoostBell.tickTwice(shaped[0], kSilence, bellFirst, bellSecond);
+    f.hfBoostBell.tickTwice(shaped, kSilence, bellFirst, bellSecond);
 
     const Svf& bell = f.hfBoostBell;
     const Svf& lowPass = f.antiAlias;
@@ -397,16 +395,20 @@ void DravinP1AProcessor::InputFilters::runAvx2(const Sample* left, const Sample*
                        lanePair(bell.r2, lowPass.r2),
                        lanePair(bell.e, lowPass.e),
                        lanePair(bell.d, lowPass.d),
-                       _mm256_set_m128d(_mm_loadu_pd(lowPass.ic1eq), _mm_loadu_pd(bell.ic1eq)),
-                       _mm256_set_m128d(_mm_loadu_pd(lowPass.ic2eq), _mm_loadu_pd(bell.ic2eq))};
+                       _mm256_set_m128d(lowPass.ic1eq, bell.ic1eq),
+                       _mm256_set_m128d(lowPass.ic2eq, bell.ic2eq)};
 
     __m128d bellOut1 = _mm_loadu_pd(bellFirst), bellOut2 = _mm_loadu_pd(bellSecond);
     for (int n = 0; n + 1 < count; ++n)
     {
+        // The low-frequency stage shapes the next host sample in the same loop, so that its chain
+        // of dependent steps overlaps the bell's and the low-pass's.
+        f.lowFrequencyStage({static_cast<double>(left[n + 1]), static_cast<double>(right[n + 1])}, shaped);
+
         // The bell hears the next host sample and a stuffed zero while the low-pass filters the
         // bell's two outputs of this one.
         __m256d y1, y2;
-        tickTwiceLanes(lanes, _mm256_set_m128d(bellOut1, _mm_loadu_pd(shaped[n + 1])),
+        tickTwiceLanes(lanes, _mm256_set_m128d(bellOut1, _mm_loadu_pd(shaped)),
                        _mm256_set_m128d(bellOut2, _mm_setzero_pd()), y1, y2);
         bellOut1 = _mm256_castpd256_pd128(y1);
         bellOut2 = _mm256_castpd256_pd128(y2);
@@ -414,10 +416,10 @@ void DravinP1AProcessor::InputFilters::runAvx2(const Sample* left, const Sample*
         _mm_storeu_pd(second[n], _mm256_extractf128_pd(y2, 1));
     }
 
-    _mm_storeu_pd(f.hfBoostBell.ic1eq, _mm256_castpd256_pd128(lanes.ic1eq));
-    _mm_storeu_pd(f.hfBoostBell.ic2eq, _mm256_castpd256_pd128(lanes.ic2eq));
-    _mm_storeu_pd(f.antiAlias.ic1eq, _mm256_extractf128_pd(lanes.ic1eq, 1));
-    _mm_storeu_pd(f.antiAlias.ic2eq, _mm256_extractf128_pd(lanes.ic2eq, 1));
+    f.hfBoostBell.ic1eq = _mm256_castpd256_pd128(lanes.ic1eq);
+    f.hfBoostBell.ic2eq = _mm256_castpd256_pd128(lanes.ic2eq);
+    f.antiAlias.ic1eq = _mm256_extractf128_pd(lanes.ic1eq, 1);
+    f.antiAlias.ic2eq = _mm256_extractf128_pd(lanes.ic2eq, 1);
 
     // The low-pass catches up with the bell's last outputs alone.
     Pair bellLast1, bellLast2;

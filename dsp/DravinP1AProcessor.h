@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelPair.h"
 #include "VectorPath.h"
 
 /**
@@ -75,7 +76,7 @@ private:
         double p11 = 1.0, p12 = 0.0, p21 = 0.0, p22 = 1.0;
         double q11 = 0.0, q12 = 0.0, q21 = 0.0, q22 = 0.0;
         double c1 = 0.0, c2 = 0.0, r1 = 0.0, r2 = 0.0, e = 0.0, d = 0.0;
-        Pair ic1eq = {}, ic2eq = {};
+        ChannelPair::Vector ic1eq = {}, ic2eq = {};
 
         void setup(double g, double k, double mix0, double mix1, double mix2) noexcept;
         void tick(const Pair& x, Pair& y) noexcept;

@@ -150,10 +150,15 @@ inline double VConsoleEngine::Biquad::tick(double x, int lane) noexcept
     return y;
 }
 
-inline void VConsoleEngine::Biquad::tick(const Pair& x, Pair& y) noexcept
+inline ChannelPair::Vector VConsoleEngine::Biquad::tick(ChannelPair::Vector x) noexcept
 {
-    for (int lane = 0; lane < kLanes; ++lane)
-        y[lane] = tick(x[lane], lane);
+    // tick(double, int)'s operations in its order, on both lanes at once.
+    const ChannelPair::Vector y = (b0 * x + b1 * x1 + b2 * x2) - (a1 * y1 + a2 * y2);
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
 }
 
 void VConsoleEngine::Biquad::setCoefficients(const double (&coefficients)[6]) noexcept
@@ -171,8 +176,7 @@ void VConsoleEngine::Biquad::setCoefficients(const double (&coefficients)[6]) no
 
 void VConsoleEngine::Biquad::clear() noexcept
 {
-    for (auto* memory : {&x1, &x2, &y1, &y2})
-        std::fill(*memory, *memory + kLanes, 0.0);
+    x1 = x2 = y1 = y2 = ChannelPair::Vector{};
 }
 
 void VConsoleEngine::prepare(double sampleRate)
@@ -262,7 +266,7 @@ void VConsoleEngine::processBlock(float* channel0, float* channel1, int numSampl
     const auto path = VectorPath::active();
 
     // Each stage runs over a whole chunk on a local copy of its filters, so that the compiler keeps
-    // the memories in registers and the processor can overlap the long divide chains.
+    // the memories in registers; the filters run both channels in one vector register.
     Filters f = filters;
     for (int start = 0; start < numSamples; start += kChunk)
     {
@@ -278,15 +282,13 @@ void VConsoleEngine::processBlock(float* channel0, float* channel1, int numSampl
         }
 
         for (int n = 0; n < count; ++n)
-            f.feed.tick(x[n], work[n]);
+            ChannelPair::store(work[n], f.feed.tick(ChannelPair::load(x[n])));
 
         saturateValues(path, x[0], work[0], count * kLanes);
 
         for (int n = 0; n < count; ++n)
         {
-            Pair filtered;
-            f.output1.tick(work[n], filtered);
-            f.output2.tick(filtered, work[n]);
+            ChannelPair::store(work[n], f.output2.tick(f.output1.tick(ChannelPair::load(work[n]))));
         }
 
         for (int n = 0; n < count; ++n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelPair.h"
 #include "VectorPath.h"
 
 /**
@@ -47,16 +48,16 @@ private:
     using Pair = double[kLanes];
 
     /** A biquad in direct form I, its coefficients divided by the output divisor once, with one memory
-        per channel. */
+        per channel (a lane each). */
     struct Biquad
     {
         double a1 = 0.0, a2 = 0.0;           ///< feedback, divided by a0
         double b0 = 1.0, b1 = 0.0, b2 = 0.0; ///< feed-forward, divided by a0
-        Pair x1 = {}, x2 = {};
-        Pair y1 = {}, y2 = {};
+        ChannelPair::Vector x1 = {}, x2 = {};
+        ChannelPair::Vector y1 = {}, y2 = {};
 
         double tick(double x, int lane) noexcept;
-        void tick(const Pair& x, Pair& y) noexcept;
+        ChannelPair::Vector tick(ChannelPair::Vector x) noexcept;
         void setCoefficients(const double (&coefficients)[6]) noexcept;
         void clear() noexcept;
     };
