@@ -90,14 +90,18 @@ void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept
     // two stay the library's: it rounds about one value in a thousand differently from a correctly
     // rounded evaluation, and a resonant sweep turns such a last-place change of its cutoff into a
     // -130 dB change of the output.
-    double angles[kChunk];
+    float cutoffs[kChunk];
     for (int i = 0; i < count; ++i)
     {
         const float lfo = lfoValue(block.shape, lfoPhase, randomValue);
         advanceLfo();
-        const float cutoff = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
-        angles[i] = TptFilter::cutoffAngle(cutoff, sampleRate);
+        cutoffs[i] = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
     }
+    // The angles' divides in a loop of their own, which vectorises, rather than each waiting behind
+    // the library calls of its sample.
+    double angles[kChunk];
+    for (int i = 0; i < count; ++i)
+        angles[i] = TptFilter::cutoffAngle(cutoffs[i], sampleRate);
     FastMath::tan(angles, chunk.gain, count, VectorPath::active());
     for (int i = 0; i < count; ++i)
     {

@@ -21,10 +21,12 @@ bool isFinite(float sample) noexcept
 
 bool OndrelUnderwaterEffect::allFinite(const float* samples, int numSamples) noexcept
 {
-    bool finite = true;
+    // A bitwise or of one flag per sample, with no early exit: the compiler vectorises this form,
+    // which a logical and of bools defeats.
+    std::uint32_t nonFinite = 0;
     for (int i = 0; i < numSamples; ++i)
-        finite &= isFinite(samples[i]);
-    return finite;
+        nonFinite |= static_cast<std::uint32_t>(!isFinite(samples[i]));
+    return nonFinite == 0;
 }
 
 void OndrelUnderwaterEffect::replaceNonFinite(float* samples, int numSamples) noexcept
