@@ -76,23 +76,26 @@ public:
     void filterFrame(Memories& m, int index, const float* const* input, float* const* output, int position,
                      int numChannels) const noexcept
     {
-        const float g = chunk.gain[index];
-        const float flatH = chunk.flatNormaliser[index], lastH = chunk.lastNormaliser[index];
-        const float flatGPlusR2 = g + block.flatR2, lastGPlusR2 = g + block.lastR2;
         const int channels = NumChannels > 0 ? NumChannels : numChannels;
-
         for (int ch = 0; ch < channels; ++ch)
         {
             float y = input[ch][position];
             for (int k = 0; k < NumActive; ++k)
             {
-                const bool last = k == NumActive - 1;
-                y = TptFilter::step(y, m.s1[k][ch], m.s2[k][ch], g, last ? lastH : flatH,
-                                    last ? lastGPlusR2 : flatGPlusR2)
-                        .lowpass;
+                const auto c = getStageCoefficients(index, k == NumActive - 1);
+                y = TptFilter::step(y, m.s1[k][ch], m.s2[k][ch], c.g, c.h, c.gPlusR2).lowpass;
             }
             output[ch][position] = y;
         }
+    }
+
+    /** The coefficients of a stage at the index-th sample of the chunk: those of the resonant last
+        running stage or those of the flat stages before it. */
+    TptFilter::Coefficients getStageCoefficients(int index, bool lastStage) const noexcept
+    {
+        const float g = chunk.gain[index];
+        return lastStage ? TptFilter::Coefficients{g, chunk.lastNormaliser[index], g + block.lastR2}
+                         : TptFilter::Coefficients{g, chunk.flatNormaliser[index], g + block.flatR2};
     }
 
     /** The number of stages a slope setting runs: 1, 2 or 4. */

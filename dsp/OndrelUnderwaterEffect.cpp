@@ -205,6 +205,23 @@ void OndrelUnderwaterEffect::runDirectChunkFor(float* const* channels, float* co
                                                float* const* waved, int numProcessed, int offset, int count,
                                                bool spreading) noexcept
 {
+    if constexpr (NumChannels == 2)
+    {
+        switch (depthFilter.getNumActiveStages())
+        {
+        case 1:
+            runStereoDirectChunk<1>(channels, filtered, waved, offset, count, spreading);
+            break;
+        case 2:
+            runStereoDirectChunk<2>(channels, filtered, waved, offset, count, spreading);
+            break;
+        default:
+            runStereoDirectChunk<4>(channels, filtered, waved, offset, count, spreading);
+            break;
+        }
+        return;
+    }
+
     switch (depthFilter.getNumActiveStages())
     {
     case 1:
@@ -216,6 +233,117 @@ void OndrelUnderwaterEffect::runDirectChunkFor(float* const* channels, float* co
     default:
         runDirectChunk<4, NumChannels>(channels, filtered, waved, numProcessed, offset, count, spreading);
         break;
+    }
+}
+
+namespace
+{
+/** Four filters side by side in one vector register, one per lane; see TptFilter::step. */
+using FilterLanes = float __attribute__((vector_size(4 * sizeof(float))));
+
+/** A step of four filters, each lane with the coefficients of its own: lanes 0 and 1 take `pair`,
+    lanes 2 and 3 take `other`. */
+TptFilter::StepOutputs<FilterLanes> stepLanes(FilterLanes input, FilterLanes& s1, FilterLanes& s2,
+                                              const TptFilter::Coefficients& pair,
+                                              const TptFilter::Coefficients& other) noexcept
+{
+    return TptFilter::step(input, s1, s2, FilterLanes{pair.g, pair.g, other.g, other.g},
+                           FilterLanes{pair.h, pair.h, other.h, other.h},
+                           FilterLanes{pair.gPlusR2, pair.gPlusR2, other.gPlusR2, other.gPlusR2});
+}
+} // namespace
+
+template <int NumDepthStages>
+void OndrelUnderwaterEffect::runStereoDirectChunk(float* const* channels, float* const* filtered,
+                                                  float* const* waved, int offset, int count,
+                                                  bool spreading) noexcept
+{
+    // The recursions of a stereo frame run four at a time, each in a lane of its own with the
+    // arithmetic of its scalar step: the depth filter's first stage of both channels beside the waves
+    // resonator of both, then its second stage beside the spread's mid high-pass; its last two stages,
+    // when it runs four, follow as scalar steps. The spread's delay and mix follow over the chunk.
+    auto depth = depthFilter.getMemories();
+    auto wave = waves.getMemories();
+    TptFilter& midHighPass = spread.getMidHighPass();
+    const auto mid = midHighPass.getMemories(0);
+    const auto waveCoefficients = waves.getCoefficients();
+    const auto midCoefficients = midHighPass.getCoefficients();
+
+    FilterLanes s1[2] = {{depth.s1[0][0], depth.s1[0][1], wave.s1[0], wave.s1[1]},
+                         {depth.s1[1][0], depth.s1[1][1], mid[0], 0.0f}};
+    FilterLanes s2[2] = {{depth.s2[0][0], depth.s2[0][1], wave.s2[0], wave.s2[1]},
+                         {depth.s2[1][0], depth.s2[1][1], mid[1], 0.0f}};
+    float fedBack[2] = {wave.fedBack[0], wave.fedBack[1]};
+    float highPassedMid[kChunk];
+
+    const float* const inL = channels[0] + offset;
+    const float* const inR = channels[1] + offset;
+    float* const wavedL = waved[0] + offset;
+    float* const wavedR = waved[1] + offset;
+    for (int i = 0; i < count; ++i)
+    {
+        const float x[2] = {inL[i], inR[i]};
+
+        // The resonator's input is recirculated + input; the depth filter's lanes add -0, which
+        // leaves every input as it is.
+        const auto first = stepLanes(
+            FilterLanes{x[0], x[1], x[0], x[1]} +
+                FilterLanes{-0.0f, -0.0f, waves.recirculated(fedBack[0]), waves.recirculated(fedBack[1])},
+            s1[0], s2[0], depthFilter.getStageCoefficients(i, NumDepthStages == 1), waveCoefficients);
+        fedBack[0] = first.bandpass[2];
+        fedBack[1] = first.bandpass[3];
+        const float modulation = waves.getModulation(i);
+        wavedL[i] = fedBack[0] * modulation;
+        wavedR[i] = fedBack[1] * modulation;
+
+        float y[2] = {first.lowpass[0], first.lowpass[1]};
+        const auto second = stepLanes(
+            FilterLanes{NumDepthStages > 1 ? y[0] : 0.0f, NumDepthStages > 1 ? y[1] : 0.0f,
+                        (wavedL[i] + wavedR[i]) * 0.5f, 0.0f},
+            s1[1], s2[1], depthFilter.getStageCoefficients(i, NumDepthStages == 2), midCoefficients);
+        highPassedMid[i] = second.highpass[2];
+        if constexpr (NumDepthStages > 1)
+        {
+            y[0] = second.lowpass[0];
+            y[1] = second.lowpass[1];
+        }
+        if constexpr (NumDepthStages == 4)
+        {
+            // The third and fourth stages each take the stage before's output of the same sample,
+            // so they run as the scalar filter does.
+            for (int k = 2; k < 4; ++k)
+            {
+                const auto c = depthFilter.getStageCoefficients(i, k == 3);
+                for (int ch = 0; ch < 2; ++ch)
+                    y[ch] =
+                        TptFilter::step(y[ch], depth.s1[k][ch], depth.s2[k][ch], c.g, c.h, c.gPlusR2).lowpass;
+            }
+        }
+        filtered[0][offset + i] = y[0];
+        filtered[1][offset + i] = y[1];
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        depth.s1[0][ch] = s1[0][ch];
+        depth.s2[0][ch] = s2[0][ch];
+        wave.s1[ch] = s1[0][2 + ch];
+        wave.s2[ch] = s2[0][2 + ch];
+        wave.fedBack[ch] = fedBack[ch];
+        if constexpr (NumDepthStages > 1)
+        {
+            depth.s1[1][ch] = s1[1][ch];
+            depth.s2[1][ch] = s2[1][ch];
+        }
+    }
+    depthFilter.setMemories(depth);
+    waves.setMemories(wave);
+
+    // A block that does not spread leaves the spread's state where it is.
+    if (spreading)
+    {
+        midHighPass.setMemories(0, {s1[1][2], s2[1][2]});
+        spread.mixChunk(highPassedMid, wavedL, wavedR, count);
     }
 }
 

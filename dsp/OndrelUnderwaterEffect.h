@@ -87,6 +87,9 @@ private:
     template <int NumChannels>
     void runDirectChunkFor(float* const* channels, float* const* filtered, float* const* waved,
                            int numChannels, int offset, int count, bool spreading) noexcept;
+    template <int NumDepthStages>
+    void runStereoDirectChunk(float* const* channels, float* const* filtered, float* const* waved, int offset,
+                              int count, bool spreading) noexcept;
     template <int NumDepthStages, int NumChannels>
     void runDirectChunk(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
                         int offset, int count, bool spreading) noexcept;

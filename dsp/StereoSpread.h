@@ -34,14 +34,33 @@ public:
     /** Spreads one sample of the pair in place. */
     void spreadFrame(float& left, float& right) noexcept
     {
+        const float mid = (left + right) * 0.5f;
+        mixFrame(midHighPass.processSample(0, mid), left, right);
+    }
+
+    /** The mid high-pass, for a sample loop that runs its steps itself (beside other filters):
+        it filters (left + right) * 0.5f, takes the high-pass output and, when the block spreads,
+        stores its memories back; mixChunk() then does the rest of spreadFrame(). */
+    const TptFilter& getMidHighPass() const noexcept { return midHighPass; }
+    TptFilter& getMidHighPass() noexcept { return midHighPass; }
+
+    /** What spreadFrame() does after the high-pass, for count samples of the pair in place, given
+        each sample's high-passed mid. */
+    void mixChunk(const float* highPassedMid, float* left, float* right, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            mixFrame(highPassedMid[i], left[i], right[i]);
+    }
+
+private:
+    void mixFrame(float highPassedMid, float& left, float& right) noexcept
+    {
+        const float side = delay.pushAndPop(0, highPassedMid);
         const float l = left, r = right;
-        const float mid = (l + r) * 0.5f;
-        const float side = delay.pushAndPop(0, midHighPass.processSample(0, mid));
         left = l * keep + amount * side;
         right = r * keep - amount * side;
     }
 
-private:
     TptFilter midHighPass;
     LinearDelayLine delay;
     double sampleRate = 44100.0;

@@ -25,10 +25,18 @@ public:
         highpass
     };
 
-    /** The three outputs of one step. */
-    struct Outputs
+    /** The three outputs of one step, of a float or of a vector of floats. */
+    template <typename Value>
+    struct StepOutputs
     {
-        float lowpass, bandpass, highpass;
+        Value lowpass, bandpass, highpass;
+    };
+    using Outputs = StepOutputs<float>;
+
+    /** The values every step takes besides the input and the memories. */
+    struct Coefficients
+    {
+        float g, h, gPlusR2;
     };
 
     /** Creates a low-pass at 1 kHz with resonance 1/sqrt(2) for 44.1 kHz. */
@@ -51,6 +59,22 @@ public:
 
     /** Returns the resonance last set. */
     float getResonance() const noexcept { return resonance; }
+
+    /** The coefficients processSample() steps with, for a caller that runs the steps itself. */
+    Coefficients getCoefficients() const noexcept { return {g, h, gPlusR2}; }
+
+    /** One channel's memories (s1, s2), for a caller that runs the steps itself. */
+    std::array<float, 2> getMemories(int channel) const noexcept
+    {
+        return {s1[static_cast<std::size_t>(channel)], s2[static_cast<std::size_t>(channel)]};
+    }
+
+    /** Replaces one channel's memories with those getMemories() gave and the caller advanced. */
+    void setMemories(int channel, std::array<float, 2> memories) noexcept
+    {
+        s1[static_cast<std::size_t>(channel)] = memories[0];
+        s2[static_cast<std::size_t>(channel)] = memories[1];
+    }
 
     /** Filters one sample of one channel and returns the output of the chosen type. */
     float processSample(int channel, float input) noexcept
@@ -100,13 +124,17 @@ public:
         return static_cast<float>(1.0 / (1.0 + R2 * g + g * g));
     }
 
-    /** One step of the filter on one channel's state (s1, s2), given g, h and g + R2. */
-    static Outputs step(float input, float& s1, float& s2, float g, float h, float gPlusR2) noexcept
+    /** One step of the filter on one channel's state (s1, s2), given g, h and g + R2. Value is float,
+        or a vector of floats whose lanes are filters of their own: each lane computes exactly what
+        the float step computes. */
+    template <typename Value>
+    static StepOutputs<Value> step(Value input, Value& s1, Value& s2, Value g, Value h,
+                                   Value gPlusR2) noexcept
     {
-        const float yHP = h * (input - s1 * gPlusR2 - s2);
-        const float yBP = yHP * g + s1;
+        const Value yHP = h * (input - s1 * gPlusR2 - s2);
+        const Value yBP = yHP * g + s1;
         s1 = yHP * g + yBP;
-        const float yLP = yBP * g + s2;
+        const Value yLP = yBP * g + s2;
         s2 = yBP * g + yLP;
         return {yLP, yBP, yHP};
     }

@@ -60,14 +60,27 @@ public:
         const int channels = NumChannels > 0 ? NumChannels : numChannels;
         for (int ch = 0; ch < channels; ++ch)
         {
-            // Without feedback the clipper's product is zero, and the tanh need not be paid for.
-            const float recirculated = feedback > 0.0f ? std::tanh(m.fedBack[ch]) * feedback : 0.0f;
-            m.fedBack[ch] =
-                TptFilter::step(recirculated + input[ch][position], m.s1[ch], m.s2[ch], g, h, gPlusR2)
-                    .bandpass;
+            m.fedBack[ch] = TptFilter::step(recirculated(m.fedBack[ch]) + input[ch][position], m.s1[ch],
+                                            m.s2[ch], g, h, gPlusR2)
+                                .bandpass;
             output[ch][position] = m.fedBack[ch] * modulation;
         }
     }
+
+    /** What the clipper feeds back of a channel's last output, which the resonator's next step adds
+        to its input. */
+    float recirculated(float fedBack) const noexcept
+    {
+        // Without feedback the clipper's product is zero, and the tanh need not be paid for.
+        return feedback > 0.0f ? std::tanh(fedBack) * feedback : 0.0f;
+    }
+
+    /** The band-pass's coefficients for the block, for a sample loop that runs the steps itself: the
+        resonator's output is the band-pass output of recirculated() + input. */
+    TptFilter::Coefficients getCoefficients() const noexcept { return {g, h, gPlusR2}; }
+
+    /** The modulation the index-th output of the chunk is multiplied by. */
+    float getModulation(int index) const noexcept { return modulationChunk[index]; }
 
     /** The resonator's tuning in Hz for a waves mode: 50, 150, 350, or 600 for "Light" and any value
         outside the table. */
