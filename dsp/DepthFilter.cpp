@@ -50,7 +50,9 @@ float DepthFilter::lfoValue(int shape, float phase, float randomValue) noexcept
 
 float DepthFilter::modulatedCutoff(float cutoffHz, float lfo, float octaves, float nyquistLimit) noexcept
 {
-    const float modulated = cutoffHz * std::pow(2.0f, lfo * octaves);
+    // exp2 gives what pow(2, x) gives for every float x in the sweep's -2..2 octaves (checked value
+    // by value on the library we ship with), for a fraction of the cost.
+    const float modulated = cutoffHz * std::exp2(lfo * octaves);
     return modulated < kMinCutoffHz ? kMinCutoffHz : std::min(nyquistLimit, modulated);
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 constexpr float kFlat = 0.70710677f;
@@ -93,6 +97,28 @@ TEST(DepthFilter, SweepIsHeldBetween20HzAndTheNyquistLimit)
 
     // No LFO depth: the base cutoff whatever the shape's value.
     EXPECT_EQ(DepthFilter::modulatedCutoff(529.15f, 0.8f, 0.0f, limit44k), 529.15f);
+}
+
+// The sweep raises 2 to lfo * octaves with exp2, which must give what pow gives: a last-place
+// difference in a resonant sweep's cutoff would change the sound. Every 61st float of the sweep's
+// range, -2..2 octaves, both signs.
+TEST(DepthFilter, ThePowerOfTwoOfTheSweepIsPowsOnItsRange)
+{
+    const std::uint32_t two = 0x40000000u; // the bits of 2.0f
+    int differences = 0;
+    for (std::uint32_t bits = 0; bits <= two && differences < 10; bits += 61)
+        for (const std::uint32_t sign : {0u, 0x80000000u})
+        {
+            float x;
+            const std::uint32_t signedBits = bits | sign;
+            std::memcpy(&x, &signedBits, sizeof x);
+            const float viaExp2 = std::exp2(x), viaPow = std::pow(2.0f, x);
+            if (std::memcmp(&viaExp2, &viaPow, sizeof x) != 0)
+            {
+                ADD_FAILURE() << "exp2 and pow differ at " << x;
+                ++differences;
+            }
+        }
 }
 
 /** The straightforward form of the depth filter, on JUCE's own filter, each stage computing its own
