@@ -136,6 +136,20 @@ struct Curve
 
 constexpr Curve kPostCurve{vc::kPOST_neg, vc::kPOST_pos, vc::kPostScale};
 constexpr Curve kDriveCurve{vc::kM0_neg, vc::kM0_pos, vc::kDriveScale};
+
+#if ONDREL_X86_KERNELS
+/** The saturation's first lookup for four values: (x + post(fed)) * drive, ready for the drive curve. */
+ONDREL_TARGET_AVX2 inline __m256d scaledInput(const double* x, const double* fed, __m256d driveGain) noexcept
+{
+    return _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(x), kPostCurve(_mm256_loadu_pd(fed))), driveGain);
+}
+
+/** The saturation's last lookup for four values: post(driven) / drive, stored into fed. */
+ONDREL_TARGET_AVX2 inline void finishSaturation(double* fed, __m256d driven, __m256d driveGain) noexcept
+{
+    _mm256_storeu_pd(fed, _mm256_div_pd(kPostCurve(driven), driveGain));
+}
+#endif
 } // namespace
 
 inline double VConsoleEngine::Biquad::tick(double x, int lane) noexcept
@@ -235,18 +249,34 @@ void VConsoleEngine::saturateBaseline(const double* x, double* fed, int values) 
 #if ONDREL_X86_KERNELS
 // The saturation has no feedback, so four values (two frames of both channels) run side by side,
 // each lane through saturate()'s steps in their order; the values left over take the scalar twin.
+// Each vector's three table lookups depend on one another, so the loop is skewed: one pass takes the
+// first lookup of a vector, the second of the vector before it and the third of the one before that,
+// and the processor overlaps the three independent chains.
 int VConsoleEngine::saturateAvx2(const double* x, double* fed, int values) const noexcept
 {
     constexpr int width = 4;
+    const int vectors = values / width;
     const __m256d driveGain = _mm256_set1_pd(drive);
-    int i = 0;
-    for (; i + width <= values; i += width)
+    if (vectors < 2)
     {
-        const __m256d shaped = _mm256_add_pd(_mm256_loadu_pd(x + i), kPostCurve(_mm256_loadu_pd(fed + i)));
-        const __m256d driven = kDriveCurve(_mm256_mul_pd(shaped, driveGain));
-        _mm256_storeu_pd(fed + i, _mm256_div_pd(kPostCurve(driven), driveGain));
+        if (vectors == 1)
+            finishSaturation(fed, kDriveCurve(scaledInput(x, fed, driveGain)), driveGain);
+        return vectors * width;
     }
-    return i;
+
+    __m256d driven = kDriveCurve(scaledInput(x, fed, driveGain));
+    __m256d scaled = scaledInput(x + width, fed + width, driveGain);
+    for (int vector = 2; vector < vectors; ++vector)
+    {
+        const __m256d nextScaled = scaledInput(x + vector * width, fed + vector * width, driveGain);
+        const __m256d nextDriven = kDriveCurve(scaled);
+        finishSaturation(fed + (vector - 2) * width, driven, driveGain);
+        scaled = nextScaled;
+        driven = nextDriven;
+    }
+    finishSaturation(fed + (vectors - 2) * width, driven, driveGain);
+    finishSaturation(fed + (vectors - 1) * width, kDriveCurve(scaled), driveGain);
+    return vectors * width;
 }
 #endif
 
