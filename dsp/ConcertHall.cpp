@@ -97,46 +97,34 @@ inline void ConcertHall::HalfBandPaths::process(PathLanes& lanes) noexcept
 {
     for (int stage = 0; stage < kAllpassStages; ++stage)
     {
-        for (int lane = 0; lane < kPathLanes; ++lane)
-        {
-            const float c = kPathCoefficients[stage][lane];
-            const float v = lanes[lane] - c * state[stage][lane];
-            lanes[lane] = c * v + state[stage][lane];
-            state[stage][lane] = v;
-        }
+        const float* c = kPathCoefficients[stage];
+        const PathLanes coefficients = {c[0], c[1], c[2], c[3]};
+        const PathLanes v = lanes - coefficients * state[stage];
+        lanes = coefficients * v + state[stage];
+        state[stage] = v;
     }
 }
 
-inline void ConcertHall::Decimator::process(const SidePair& even, const SidePair& odd,
-                                            SidePair& decimated) noexcept
+inline ConcertHall::SideLanes ConcertHall::Decimator::process(SideLanes even, SideLanes odd) noexcept
 {
-    PathLanes lanes;
-    for (int side = 0; side < kSides; ++side)
-    {
-        lanes[2 * side] = kEmphasis * even[side] + previousOdd[side];
-        lanes[2 * side + 1] = delayedPathB[side];
-        previousOdd[side] = odd[side];
-        delayedPathB[side] = kEmphasis * odd[side] + even[side];
-    }
+    const SideLanes pathA = kEmphasis * even + previousOdd;
+    PathLanes lanes = {pathA[0], delayedPathB[0], pathA[1], delayedPathB[1]};
+    previousOdd = odd;
+    delayedPathB = kEmphasis * odd + even;
     paths.process(lanes);
-    for (int side = 0; side < kSides; ++side)
-        decimated[side] = (lanes[2 * side] + lanes[2 * side + 1]) * 0.5f;
+    return SideLanes{lanes[0] + lanes[1], lanes[2] + lanes[3]} * 0.5f;
 }
 
-inline void ConcertHall::OutputFilter::process(SidePair& samples) noexcept
+inline void ConcertHall::OutputFilter::process(SideLanes& samples) noexcept
 {
     for (int i = 0; i < 3; ++i)
     {
         const auto& c = kOutputSections[i];
-        for (int side = 0; side < kSides; ++side)
-        {
-            const float y = c.b0 * samples[side] + state[i][side];
-            state[i][side] = c.b1 * samples[side] - c.a * y;
-            samples[side] = y;
-        }
+        const SideLanes y = c.b0 * samples + state[i];
+        state[i] = c.b1 * samples - c.a * y;
+        samples = y;
     }
-    for (int side = 0; side < kSides; ++side)
-        samples[side] *= kOutputGain;
+    samples *= kOutputGain;
 }
 
 ConcertHall::ConcertHall() : line(kLineSize), inDelayLeft(kInputDelaySize), inDelayRight(kInputDelaySize)
@@ -184,13 +172,14 @@ void ConcertHall::updateShelf() noexcept
     loop.shelfB1 = (1.0f - kg) / (1.0f + k);
 }
 
-inline float ConcertHall::runNode(float fromLine, float input, float& splitState, float& shelfState,
-                                  const LoopCoefficients& loop) noexcept
+inline ConcertHall::SideLanes ConcertHall::runNodes(SideLanes fromLine, SideLanes input,
+                                                    SideLanes& splitState, SideLanes& shelfState,
+                                                    const LoopCoefficients& loop) noexcept
 {
-    const float low = kSplitInput * fromLine + splitState;
+    const SideLanes low = kSplitInput * fromLine + splitState;
     splitState = kSplitFeedback * low;
-    const float t = (fromLine - low) * loop.gHigh + low * loop.gLow + input;
-    const float y = loop.shelfB0 * t + shelfState;
+    const SideLanes t = (fromLine - low) * loop.gHigh + low * loop.gLow + input;
+    const SideLanes y = loop.shelfB0 * t + shelfState;
     shelfState = loop.shelfB1 * t + loop.shelfA * y;
     return y;
 }
@@ -219,17 +208,14 @@ inline void ConcertHall::runAllpasses(float* line, uint32_t writeIndex) noexcept
     }
 }
 
-inline void ConcertHall::readTaps(const float* line, uint32_t writeIndex, SidePair& taps) noexcept
+inline ConcertHall::SideLanes ConcertHall::readTaps(const float* line, uint32_t writeIndex) noexcept
 {
-    auto tapSum = [line, writeIndex](const int32_t(&offsets)[4])
-    {
-        return kTapWeights[0] * at(line, writeIndex, offsets[0]) +
-               kTapWeights[1] * at(line, writeIndex, offsets[1]) +
-               kTapWeights[2] * at(line, writeIndex, offsets[2]) +
-               kTapWeights[3] * at(line, writeIndex, offsets[3]);
+    // Both sides at once: lane 0 sums the left taps, lane 1 the right ones, in the same order.
+    auto tap = [line, writeIndex](int k) {
+        return SideLanes{at(line, writeIndex, kMode0.leftTaps[k]), at(line, writeIndex, kMode0.rightTaps[k])};
     };
-    taps[0] = tapSum(kMode0.leftTaps);
-    taps[1] = tapSum(kMode0.rightTaps);
+    return kTapWeights[0] * tap(0) + kTapWeights[1] * tap(1) + kTapWeights[2] * tap(2) +
+           kTapWeights[3] * tap(3);
 }
 
 inline void ConcertHall::advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held) noexcept
@@ -239,28 +225,29 @@ inline void ConcertHall::advanceHoldStages(float* line, uint32_t writeIndex, Sid
         std::swap(at(line, writeIndex, kHoldOffsets[i]), held[i]);
 }
 
-inline void ConcertHall::step(StepState& s, const LoopCoefficients& loopNow, const SidePair& even,
-                              const SidePair& odd, SidePair& outEven, SidePair& outOdd) noexcept
+inline void ConcertHall::step(StepState& s, const LoopCoefficients& loopNow, SideLanes even, SideLanes odd,
+                              SideLanes& outEven, SideLanes& outOdd) noexcept
 {
-    SidePair decimated;
-    s.decimator.process(even, odd, decimated);
+    const SideLanes decimated = s.decimator.process(even, odd);
 
     float* const lineData = line.data();
     float* const inDelays[kSides] = {inDelayLeft.data(), inDelayRight.data()};
     const int nodeRead[kSides] = {kMode0.node1Read, kMode0.node2Read};
     const int nodeWrite[kSides] = {kMode0.node1Write, kMode0.node2Write};
+    // The two nodes touch different cells, so both read before either writes.
+    SideLanes fromLine, delayed;
     for (int side = 0; side < kSides; ++side)
     {
         inDelays[side][s.inIndex] = decimated[side];
-        const float delayed = inDelays[side][(s.inIndex + kInputDelaySteps) & kInputMask];
-        const float y = runNode(at(lineData, s.writeIndex, nodeRead[side]), delayed, s.splitState[side],
-                                s.shelfState[side], loopNow);
-        at(lineData, s.writeIndex, nodeWrite[side]) = y;
+        delayed[side] = inDelays[side][(s.inIndex + kInputDelaySteps) & kInputMask];
+        fromLine[side] = at(lineData, s.writeIndex, nodeRead[side]);
     }
+    const SideLanes y = runNodes(fromLine, delayed, s.splitState, s.shelfState, loopNow);
+    for (int side = 0; side < kSides; ++side)
+        at(lineData, s.writeIndex, nodeWrite[side]) = y[side];
 
     runAllpasses(lineData, s.writeIndex);
-    SidePair taps;
-    readTaps(lineData, s.writeIndex, taps);
+    const SideLanes taps = readTaps(lineData, s.writeIndex);
 
     s.writeIndex = (s.writeIndex - 1) & kLineMask;
     s.inIndex = (s.inIndex - 1) & kInputMask;
@@ -269,11 +256,8 @@ inline void ConcertHall::step(StepState& s, const LoopCoefficients& loopNow, con
     // Both interpolation paths take the same input; path A gives the even output, path B the odd.
     PathLanes lanes = {taps[0], taps[0], taps[1], taps[1]};
     s.interpolator.process(lanes);
-    for (int side = 0; side < kSides; ++side)
-    {
-        outEven[side] = lanes[2 * side];
-        outOdd[side] = lanes[2 * side + 1];
-    }
+    outEven = SideLanes{lanes[0], lanes[2]};
+    outOdd = SideLanes{lanes[1], lanes[3]};
     s.outputFilter.process(outEven);
     s.outputFilter.process(outOdd);
 }
@@ -289,9 +273,9 @@ void ConcertHall::processPairs(const float* inLeft, const float* inRight, float*
     for (int k = 0; k < frames; ++k)
     {
         const int first = 2 * k;
-        const SidePair even = {inLeft[first], inRight[first]};
-        const SidePair odd = {inLeft[first + 1], inRight[first + 1]};
-        SidePair outEven, outOdd;
+        const SideLanes even = {inLeft[first], inRight[first]};
+        const SideLanes odd = {inLeft[first + 1], inRight[first + 1]};
+        SideLanes outEven, outOdd;
         step(s, loopNow, even, odd, outEven, outOdd);
         outLeft[first] = outEven[0];
         outLeft[first + 1] = outOdd[0];

@@ -100,29 +100,33 @@ private:
     static constexpr int kPathLanes = 4;
     static constexpr int kAllpassStages = 4;
     using SidePair = float[kSides];
-    using PathLanes = float[kPathLanes];
+
+    // The lanes of a vector register: each operation acts lane by lane with the scalar rounding, so
+    // every lane computes exactly what scalar code computes.
+    using PathLanes = float __attribute__((vector_size(kPathLanes * sizeof(float))));
+    using SideLanes = float __attribute__((vector_size(kSides * sizeof(float))));
 
     /** Both polyphase IIR half-band filters of both sides: four chains of four first-order all-passes. */
     struct HalfBandPaths
     {
-        float state[kAllpassStages][kPathLanes] = {};
+        PathLanes state[kAllpassStages] = {};
         void process(PathLanes& lanes) noexcept;
     };
 
     /** 2:1 decimation with the pre-emphasis folded into its polyphase split. */
     struct Decimator
     {
-        SidePair previousOdd = {};
-        SidePair delayedPathB = {};
+        SideLanes previousOdd = {};
+        SideLanes delayedPathB = {};
         HalfBandPaths paths;
-        void process(const SidePair& even, const SidePair& odd, SidePair& decimated) noexcept;
+        SideLanes process(SideLanes even, SideLanes odd) noexcept;
     };
 
     /** Fixed output filter: a gentle low-pass, a DC blocker and the de-emphasis, in that order. */
     struct OutputFilter
     {
-        float state[3][kSides] = {};
-        void process(SidePair& samples) noexcept;
+        SideLanes state[3] = {};
+        void process(SideLanes& samples) noexcept;
     };
 
     /** Everything a step changes besides the memories. Node 1 is fed by the left input, node 2 by the
@@ -132,8 +136,8 @@ private:
         Decimator decimator;
         HalfBandPaths interpolator;
         OutputFilter outputFilter;
-        SidePair splitState = {};
-        SidePair shelfState = {};
+        SideLanes splitState = {};
+        SideLanes shelfState = {};
         SidePair held = {}; // the hold stages' one-step delays
         uint32_t writeIndex = 0;
         uint32_t inIndex = 0;
@@ -149,13 +153,13 @@ private:
 
     void updateShelf() noexcept;
 
-    static float runNode(float fromLine, float input, float& splitState, float& shelfState,
-                         const LoopCoefficients& loop) noexcept;
+    static SideLanes runNodes(SideLanes fromLine, SideLanes input, SideLanes& splitState,
+                              SideLanes& shelfState, const LoopCoefficients& loop) noexcept;
     static void runAllpasses(float* line, uint32_t writeIndex) noexcept;
-    static void readTaps(const float* line, uint32_t writeIndex, SidePair& taps) noexcept;
+    static SideLanes readTaps(const float* line, uint32_t writeIndex) noexcept;
     static void advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held) noexcept;
-    void step(StepState& s, const LoopCoefficients& loopNow, const SidePair& even, const SidePair& odd,
-              SidePair& outEven, SidePair& outOdd) noexcept;
+    void step(StepState& s, const LoopCoefficients& loopNow, SideLanes even, SideLanes odd,
+              SideLanes& outEven, SideLanes& outOdd) noexcept;
 
     std::vector<float> line, inDelayLeft, inDelayRight;
     StepState state;
