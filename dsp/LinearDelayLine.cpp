@@ -29,3 +29,21 @@ void LinearDelayLine::process(int channel, const float* input, float* output, in
     for (int i = 0; i < numSamples; ++i)
         output[i] = pushAndPop(channel, input[i]);
 }
+
+void LinearDelayLine::push(int channel, const float* input, int numSamples) noexcept
+{
+    // The line is written downwards from the position, wrapping from 0 to the top: in runs that
+    // each end at a wrap, so that the stores need no test and vectorise.
+    auto& position = positions[static_cast<std::size_t>(channel)];
+    float* const data = buffer.data() + static_cast<std::size_t>(channel) * static_cast<std::size_t>(size);
+    while (numSamples > 0)
+    {
+        const int run = std::min(numSamples, position + 1);
+        float* const runEnd = data + position;
+        for (int i = 0; i < run; ++i)
+            runEnd[-i] = input[i];
+        input += run;
+        numSamples -= run;
+        position = position >= run ? position - run : size - 1;
+    }
+}

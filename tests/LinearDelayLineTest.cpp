@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // The engine's delays must give the samples JUCE's linear delay line gives, fractional delays,
@@ -39,6 +41,31 @@ TEST(LinearDelayLine, MatchesJuceDelayLineSampleForSample)
                     << "delay " << delay << ", block " << block << ", sample " << i;
             }
     }
+}
+
+// push() leaves the line as running it at a delay of 0 leaves it, across the wrap from the bottom of
+// the memory to the top: a longer delay then reads the same history from both.
+TEST(LinearDelayLine, PushingLeavesTheLineAsADelayOfZeroDoes)
+{
+    constexpr int kMaxDelay = 100;
+    const auto input = engine_test::noiseBuffer(1, 1000);
+    const float* x = input.getReadPointer(0);
+
+    LinearDelayLine pushed, processed;
+    pushed.prepare(1, kMaxDelay);
+    processed.prepare(1, kMaxDelay);
+    std::vector<float> ignored(1000);
+    for (const int length : {1, 37, 101, 250})
+    {
+        pushed.push(0, x, length);
+        processed.process(0, x, ignored.data(), length);
+        x += length;
+    }
+
+    pushed.setDelay(99.0f);
+    processed.setDelay(99.0f);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(pushed.pushAndPop(0, 0.0f), processed.pushAndPop(0, 0.0f)) << "sample " << i;
 }
 
 TEST(LinearDelayLine, DelayIsLimitedToTheMaximum)
