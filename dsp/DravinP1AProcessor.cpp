@@ -453,6 +453,41 @@ void DravinP1AProcessor::decimateHf(VectorPath::Kind path, Pair* decimated, int 
             decimated[n][c] = 2.0 * (decimated[n][c] + 0.5 * first[n - 16][c]);
 }
 
+void DravinP1AProcessor::clipValues(VectorPath::Kind path, const double* input, double* output, int values,
+                                    double gain) noexcept
+{
+    int done = 0;
+#if ONDREL_X86_KERNELS
+    if (path != VectorPath::Kind::baseline)
+        done = clipValuesAvx2(input, output, values, gain);
+#else
+    static_cast<void>(path);
+#endif
+    for (int i = done; i < values; ++i)
+        output[i] = asymmetricClip(gain * input[i]);
+}
+
+#if ONDREL_X86_KERNELS
+// The vector twin of the baseline's loop, four values at a time: each lane computes both sides of
+// asymmetricClip() in its order and selects one. Returns how many values it did; the caller finishes
+// the rest outside, so that the upper halves are cleared on the way out.
+int DravinP1AProcessor::clipValuesAvx2(const double* input, double* output, int values, double gain) noexcept
+{
+    constexpr int width = 4;
+    const __m256d scale = _mm256_set1_pd(gain), one = _mm256_set1_pd(1.0), slope = _mm256_set1_pd(0.01);
+    const __m256d signBit = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + width <= values; i += width)
+    {
+        const __m256d u = _mm256_mul_pd(scale, _mm256_loadu_pd(input + i));
+        const __m256d magnitude = _mm256_andnot_pd(signBit, u);
+        const __m256d compressed = _mm256_div_pd(u, _mm256_add_pd(one, _mm256_mul_pd(slope, magnitude)));
+        _mm256_storeu_pd(output + i, _mm256_blendv_pd(u, compressed, _mm256_cmp_pd(u, zero, _CMP_LE_OQ)));
+    }
+    return i;
+}
+#endif
+
 template <typename Sample>
 void DravinP1AProcessor::runOversampledClip(VectorPath::Kind path, Sample* left, Sample* right,
                                             int count) noexcept
@@ -464,20 +499,19 @@ void DravinP1AProcessor::runOversampledClip(VectorPath::Kind path, Sample* left,
     // Interpolation by zero-stuffing with gain 2: the first 2x sample of each pair is the filtered
     // one; the second lands on the half-band's centre tap and is the input from 31 samples earlier.
     sumSymmetricTaps<32, kWing>(path, hf, sums, count);
-    for (int n = 0; n < count; ++n)
-        for (int c = 0; c < kLanes; ++c)
-            interpolated[n][c] = asymmetricClip(2.0 * sums[n][c]);
+    clipValues(path, sums[0], interpolated[0], count * kLanes, 2.0);
 
     // Decimation keeps one output per host sample: the first 2x samples meet the outer taps, the
     // second ones (the clipped input from 63 samples earlier) the centre tap. A right channel of
     // nullptr is a mono bus's copy of the left one, computed and dropped.
+    Pair centre[kChunk];
+    clipValues(path, hf[-63], centre[0], count * kLanes, 1.0);
     sumSymmetricTaps<32, kWing>(path, interpolated, sums, count);
     Sample* const outputs[kLanes] = {left, right};
     for (int c = 0; c < kLanes; ++c)
         if (outputs[c] != nullptr)
             for (int n = 0; n < count; ++n)
-                outputs[c][n] =
-                    static_cast<Sample>((sums[n][c] + 0.5 * asymmetricClip(hf[n - 63][c])) * outputGain);
+                outputs[c][n] = static_cast<Sample>((sums[n][c] + 0.5 * centre[n][c]) * outputGain);
 }
 
 template <typename Sample>

@@ -153,6 +153,15 @@ private:
                                                             double* sums, int values) noexcept;
 #endif
 
+    /** output[i] = the soft clip of gain * input[i], on the path's kernel. A gain of 1 clips the
+        input as it is. */
+    static void clipValues(VectorPath::Kind path, const double* input, double* output, int values,
+                           double gain) noexcept;
+#if ONDREL_X86_KERNELS
+    ONDREL_TARGET_AVX2 static int clipValuesAvx2(const double* input, double* output, int values,
+                                                 double gain) noexcept;
+#endif
+
     void rebuildCoeffs() noexcept;
     template <typename Sample>
     void processSamples(Sample* left, Sample* right, int numSamples) noexcept;
