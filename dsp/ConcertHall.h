@@ -102,9 +102,11 @@ private:
     using SidePair = float[kSides];
 
     // The lanes of a vector register: each operation acts lane by lane with the scalar rounding, so
-    // every lane computes exactly what scalar code computes.
+    // every lane computes exactly what scalar code computes. The sides take the first two of four
+    // lanes: the compiler keeps a 16-byte vector in the vector registers, but moves an 8-byte one
+    // through the integer registers, which lengthens every filter's chain.
     using PathLanes = float __attribute__((vector_size(kPathLanes * sizeof(float))));
-    using SideLanes = float __attribute__((vector_size(kSides * sizeof(float))));
+    using SideLanes = PathLanes;
 
     /** Both polyphase IIR half-band filters of both sides: four chains of four first-order all-passes. */
     struct HalfBandPaths
