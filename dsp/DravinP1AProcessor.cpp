@@ -61,20 +61,17 @@ double prewarp(double angle) noexcept
 
 void DravinP1AProcessor::Svf::setup(double g, double k, double mix0, double mix1, double mix2) noexcept
 {
-    const double a1 = 1.0 / (1.0 + g * (g + k));
-    const double a2 = g * a1;
-    const double a3 = g * a2;
-    const double m0 = mix0, m1 = mix1, m2 = mix2;
+    a1 = 1.0 / (1.0 + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+    m0 = mix0;
+    m1 = mix1;
+    m2 = mix2;
 
     // One trapezoidal step as matrices: s' = A s + B x and y = C s + D x, from
-    // bp = a1 ic1 + a2 (x - ic2), lp = ic2 + a2 ic1 + a3 (x - ic2), ic1' = 2 bp - ic1, ic2' = 2 lp - ic2,
-    // y = m0 x + m1 bp + m2 lp.
-    a11 = 2.0 * a1 - 1.0;
-    a12 = -2.0 * a2;
-    a21 = 2.0 * a2;
-    a22 = 1.0 - 2.0 * a3;
-    b1 = 2.0 * a2;
-    b2 = 2.0 * a3;
+    // bp = a1 ic1 + a2 (x - ic2), lp = ic2 + a2 ic1 + a3 (x - ic2), ic1' = 2 bp - ic1, ic2' = 2 lp - ic2.
+    const double a11 = 2.0 * a1 - 1.0, a12 = -2.0 * a2, a21 = 2.0 * a2, a22 = 1.0 - 2.0 * a3;
+    const double b1 = 2.0 * a2, b2 = 2.0 * a3;
     c1 = m1 * a1 + m2 * a2;
     c2 = m2 * (1.0 - a3) - m1 * a2;
     d = m0 + m1 * a2 + m2 * a3;
@@ -95,13 +92,13 @@ void DravinP1AProcessor::Svf::setup(double g, double k, double mix0, double mix1
 
 inline void DravinP1AProcessor::Svf::tick(const Pair& input, Pair& output) noexcept
 {
-    // The state-space form: each memory waits on one multiply and two adds per sample, where the
-    // trapezoidal update's own steps chain five.
     const auto x = ChannelPair::load(input);
-    const auto s1 = ic1eq, s2 = ic2eq;
-    ChannelPair::store(output, d * x + (c1 * s1 + c2 * s2));
-    ic1eq = (a11 * s1 + a12 * s2) + b1 * x;
-    ic2eq = (a21 * s1 + a22 * s2) + b2 * x;
+    const auto d = x - ic2eq;
+    const auto bp = a1 * ic1eq + a2 * d;
+    const auto lp = ic2eq + a2 * ic1eq + a3 * d;
+    ic1eq = 2.0 * bp - ic1eq;
+    ic2eq = 2.0 * lp - ic2eq;
+    ChannelPair::store(output, m0 * x + m1 * bp + m2 * lp);
 }
 
 inline void DravinP1AProcessor::Svf::tickTwice(const Pair& input1, const Pair& input2, Pair& output1,

@@ -64,13 +64,13 @@ private:
     using Pair = double[kLanes];
 
     /** A trapezoidal state-variable filter section with an output mix of input, band and low-pass,
-        running both channels, in its state-space form: a sample waits on one multiply and two adds
-        instead of the trapezoidal update's five dependent steps. tickTwice() advances two samples in
-        one step, for the sections at twice the host rate. */
+        running both channels. tickTwice() advances two samples in one step of the section's state-
+        space form, for the sections at twice the host rate: a pair of samples then waits on one
+        multiply and two adds instead of twice the trapezoidal update's five dependent steps. */
     struct Svf
     {
-        // One sample: s' = A s + B x, y = C s + D x, on the memories s = (ic1eq, ic2eq).
-        double a11 = 1.0, a12 = 0.0, a21 = 0.0, a22 = 1.0, b1 = 0.0, b2 = 0.0;
+        double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+        double m0 = 0.0, m1 = 0.0, m2 = 0.0;
         // Two samples at once, on the memories s and the inputs x1, x2: s' = P s + Q1 x1 + Q2 x2,
         // y1 = C s + D x1, y2 = R s + E x1 + D x2.
         double p11 = 1.0, p12 = 0.0, p21 = 0.0, p22 = 1.0;
