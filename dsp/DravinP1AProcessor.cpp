@@ -67,6 +67,11 @@ void DravinP1AProcessor::Svf::setup(double g, double k, double mix0, double mix1
     m0 = mix0;
     m1 = mix1;
     m2 = mix2;
+    twoA1 = 2.0 * a1;
+    twoA2 = 2.0 * a2;
+    twoA3 = 2.0 * a3;
+    halfM1 = 0.5 * m1;
+    halfM2 = 0.5 * m2;
 
     // One trapezoidal step as matrices: s' = A s + B x and y = C s + D x, from
     // bp = a1 ic1 + a2 (x - ic2), lp = ic2 + a2 ic1 + a3 (x - ic2), ic1' = 2 bp - ic1, ic2' = 2 lp - ic2.
@@ -92,13 +97,16 @@ void DravinP1AProcessor::Svf::setup(double g, double k, double mix0, double mix1
 
 inline void DravinP1AProcessor::Svf::tick(const Pair& input, Pair& output) noexcept
 {
+    // The trapezoidal update works on 2 bp and 2 lp: scaling by two is exact in binary floating
+    // point, so each value is exactly twice the textbook one and the memories and the output are the
+    // same to the last bit, but the memories no longer wait on a multiply by two.
     const auto x = ChannelPair::load(input);
     const auto d = x - ic2eq;
-    const auto bp = a1 * ic1eq + a2 * d;
-    const auto lp = ic2eq + a2 * ic1eq + a3 * d;
-    ic1eq = 2.0 * bp - ic1eq;
-    ic2eq = 2.0 * lp - ic2eq;
-    ChannelPair::store(output, m0 * x + m1 * bp + m2 * lp);
+    const auto twoBp = twoA1 * ic1eq + twoA2 * d;
+    const auto twoLp = 2.0 * ic2eq + twoA2 * ic1eq + twoA3 * d;
+    ic1eq = twoBp - ic1eq;
+    ic2eq = twoLp - ic2eq;
+    ChannelPair::store(output, m0 * x + halfM1 * twoBp + halfM2 * twoLp);
 }
 
 inline void DravinP1AProcessor::Svf::tickTwice(const Pair& input1, const Pair& input2, Pair& output1,
