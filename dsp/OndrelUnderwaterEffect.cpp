@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -205,33 +206,26 @@ void OndrelUnderwaterEffect::runDirectChunkFor(float* const* channels, float* co
                                                float* const* waved, int numProcessed, int offset, int count,
                                                bool spreading) noexcept
 {
-    if constexpr (NumChannels == 2)
+    // A stereo pair runs its filters side by side in lanes; other layouts run channel by channel.
+    const auto run = [&](auto stages)
     {
-        switch (depthFilter.getNumActiveStages())
-        {
-        case 1:
-            runStereoDirectChunk<1>(channels, filtered, waved, offset, count, spreading);
-            break;
-        case 2:
-            runStereoDirectChunk<2>(channels, filtered, waved, offset, count, spreading);
-            break;
-        default:
-            runStereoDirectChunk<4>(channels, filtered, waved, offset, count, spreading);
-            break;
-        }
-        return;
-    }
-
+        constexpr int numStages = decltype(stages)::value;
+        if constexpr (NumChannels == 2)
+            runStereoDirectChunk<numStages>(channels, filtered, waved, offset, count, spreading);
+        else
+            runDirectChunk<numStages, NumChannels>(channels, filtered, waved, numProcessed, offset, count,
+                                                   spreading);
+    };
     switch (depthFilter.getNumActiveStages())
     {
     case 1:
-        runDirectChunk<1, NumChannels>(channels, filtered, waved, numProcessed, offset, count, spreading);
+        run(std::integral_constant<int, 1>{});
         break;
     case 2:
-        runDirectChunk<2, NumChannels>(channels, filtered, waved, numProcessed, offset, count, spreading);
+        run(std::integral_constant<int, 2>{});
         break;
     default:
-        runDirectChunk<4, NumChannels>(channels, filtered, waved, numProcessed, offset, count, spreading);
+        run(std::integral_constant<int, 4>{});
         break;
     }
 }
