@@ -61,12 +61,11 @@ double prewarp(double angle) noexcept
 
 void DravinP1AProcessor::Svf::setup(double g, double k, double mix0, double mix1, double mix2) noexcept
 {
-    a1 = 1.0 / (1.0 + g * (g + k));
-    a2 = g * a1;
-    a3 = g * a2;
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    const double a2 = g * a1;
+    const double a3 = g * a2;
+    const double m1 = mix1, m2 = mix2; // as the textbook names them
     m0 = mix0;
-    m1 = mix1;
-    m2 = mix2;
     twoA1 = 2.0 * a1;
     twoA2 = 2.0 * a2;
     twoA3 = 2.0 * a3;
@@ -101,9 +100,9 @@ inline void DravinP1AProcessor::Svf::tick(const Pair& input, Pair& output) noexc
     // point, so each value is exactly twice the textbook one and the memories and the output are the
     // same to the last bit, but the memories no longer wait on a multiply by two.
     const auto x = ChannelPair::load(input);
-    const auto d = x - ic2eq;
-    const auto twoBp = twoA1 * ic1eq + twoA2 * d;
-    const auto twoLp = 2.0 * ic2eq + twoA2 * ic1eq + twoA3 * d;
+    const auto delta = x - ic2eq; // not the member d, the state-space form's input gain
+    const auto twoBp = twoA1 * ic1eq + twoA2 * delta;
+    const auto twoLp = 2.0 * ic2eq + twoA2 * ic1eq + twoA3 * delta;
     ic1eq = twoBp - ic1eq;
     ic2eq = twoLp - ic2eq;
     ChannelPair::store(output, m0 * x + halfM1 * twoBp + halfM2 * twoLp);

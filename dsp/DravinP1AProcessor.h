@@ -69,9 +69,9 @@ private:
         multiply and two adds instead of twice the trapezoidal update's five dependent steps. */
     struct Svf
     {
-        double a1 = 0.0, a2 = 0.0, a3 = 0.0;
-        double m0 = 0.0, m1 = 0.0, m2 = 0.0;
-        double twoA1 = 0.0, twoA2 = 0.0, twoA3 = 0.0, halfM1 = 0.0, halfM2 = 0.0; // for tick()
+        // One sample, on 2 bp and 2 lp: the trapezoidal update's coefficients doubled, and its output
+        // mix of band and low-pass halved.
+        double twoA1 = 0.0, twoA2 = 0.0, twoA3 = 0.0, m0 = 0.0, halfM1 = 0.0, halfM2 = 0.0;
         // Two samples at once, on the memories s and the inputs x1, x2: s' = P s + Q1 x1 + Q2 x2,
         // y1 = C s + D x1, y2 = R s + E x1 + D x2.
         double p11 = 1.0, p12 = 0.0, p21 = 0.0, p22 = 1.0;
