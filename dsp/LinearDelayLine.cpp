@@ -26,6 +26,15 @@ void LinearDelayLine::setDelay(float delayInSamples) noexcept
 
 void LinearDelayLine::process(int channel, const float* input, float* output, int numSamples) noexcept
 {
+    if (delayInt == 0 && delayFrac == 0.0f)
+    {
+        // No delay passes the input on as it is (a finite blend by a fraction of 0 adds only a zero,
+        // which can at most turn -0 into 0), while the line still learns it, for when the delay grows.
+        push(channel, input, numSamples);
+        if (output != input)
+            std::copy(input, input + numSamples, output);
+        return;
+    }
     for (int i = 0; i < numSamples; ++i)
         output[i] = pushAndPop(channel, input[i]);
 }

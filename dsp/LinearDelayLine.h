@@ -56,11 +56,10 @@ public:
         be the same. */
     void process(int channel, const float* input, float* output, int numSamples) noexcept;
 
-    /** Pushes a block of one channel into the line without reading it back: what process() does to
-        the line, for a delay of 0, whose output is the input itself. */
+private:
+    /** Pushes a block of one channel into the line without reading it back. */
     void push(int channel, const float* input, int numSamples) noexcept;
 
-private:
     std::vector<float> buffer;
     std::array<int, kMaxChannels> positions{};
     int size = 4;

@@ -67,22 +67,10 @@ void SpaceSection::preDelay(const float* const* direct, int numChannels, int num
                             float preDelayMs) noexcept
 {
     const auto samples = static_cast<int>(static_cast<double>(preDelayMs) * 0.001 * sampleRate);
-    const int delay = std::clamp(samples, 0, preDelayLine.getMaximumDelayInSamples());
-    preDelayLine.setDelay(static_cast<float>(delay));
+    preDelayLine.setDelay(
+        static_cast<float>(std::clamp(samples, 0, preDelayLine.getMaximumDelayInSamples())));
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        // No pre-delay passes the signal on as it is, while the line still learns it, for when the
-        // pre-delay grows.
-        if (delay == 0)
-        {
-            std::copy(direct[ch], direct[ch] + numSamples, reverb.getWritePointer(ch));
-            preDelayLine.push(ch, direct[ch], numSamples);
-        }
-        else
-        {
-            preDelayLine.process(ch, direct[ch], reverb.getWritePointer(ch), numSamples);
-        }
-    }
+        preDelayLine.process(ch, direct[ch], reverb.getWritePointer(ch), numSamples);
 }
 
 void SpaceSection::updateHall(int spaceMode, float damp) noexcept

@@ -43,29 +43,31 @@ TEST(LinearDelayLine, MatchesJuceDelayLineSampleForSample)
     }
 }
 
-// push() leaves the line as running it at a delay of 0 leaves it, across the wrap from the bottom of
-// the memory to the top: a longer delay then reads the same history from both.
-TEST(LinearDelayLine, PushingLeavesTheLineAsADelayOfZeroDoes)
+// With no delay, process() copies its blocks through and pushes them into the line in runs: the
+// same output as sample by sample, and, across the wrap from the bottom of the memory to the top,
+// the same history for a longer delay to read afterwards.
+TEST(LinearDelayLine, BlocksWithNoDelayGiveWhatSampleBySampleGives)
 {
     constexpr int kMaxDelay = 100;
     const auto input = engine_test::noiseBuffer(1, 1000);
     const float* x = input.getReadPointer(0);
 
-    LinearDelayLine pushed, processed;
-    pushed.prepare(1, kMaxDelay);
-    processed.prepare(1, kMaxDelay);
-    std::vector<float> ignored(1000);
+    LinearDelayLine blocks, samples;
+    blocks.prepare(1, kMaxDelay);
+    samples.prepare(1, kMaxDelay);
+    std::vector<float> output(1000);
     for (const int length : {1, 37, 101, 250})
     {
-        pushed.push(0, x, length);
-        processed.process(0, x, ignored.data(), length);
+        blocks.process(0, x, output.data(), length);
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ(output[static_cast<size_t>(i)], samples.pushAndPop(0, x[i])) << "block of " << length;
         x += length;
     }
 
-    pushed.setDelay(99.0f);
-    processed.setDelay(99.0f);
+    blocks.setDelay(99.0f);
+    samples.setDelay(99.0f);
     for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(pushed.pushAndPop(0, 0.0f), processed.pushAndPop(0, 0.0f)) << "sample " << i;
+        ASSERT_EQ(blocks.pushAndPop(0, 0.0f), samples.pushAndPop(0, 0.0f)) << "sample " << i;
 }
 
 TEST(LinearDelayLine, DelayIsLimitedToTheMaximum)
