@@ -154,9 +154,7 @@ ONDREL_TARGET_AVX2 inline void finishSaturation(double* fed, __m256d driven, __m
 
 inline double VConsoleEngine::Biquad::tick(double x, int lane) noexcept
 {
-    // The last output's term comes last and alone, so that each output waits on the one before for
-    // a multiply and a subtract only; the other terms are computed ahead of it.
-    const double y = ((b0 * x + b1 * x1[lane] + b2 * x2[lane]) - a2 * y2[lane]) - a1 * y1[lane];
+    const double y = output(x, x1[lane], x2[lane], y1[lane], y2[lane]);
     x2[lane] = x1[lane];
     x1[lane] = x;
     y2[lane] = y1[lane];
@@ -166,8 +164,7 @@ inline double VConsoleEngine::Biquad::tick(double x, int lane) noexcept
 
 inline ChannelPair::Vector VConsoleEngine::Biquad::tick(ChannelPair::Vector x) noexcept
 {
-    // tick(double, int)'s operations in its order, on both lanes at once.
-    const ChannelPair::Vector y = ((b0 * x + b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1;
+    const ChannelPair::Vector y = output(x, x1, x2, y1, y2);
     x2 = x1;
     x1 = x;
     y2 = y1;

@@ -58,6 +58,15 @@ private:
 
         double tick(double x, int lane) noexcept;
         ChannelPair::Vector tick(ChannelPair::Vector x) noexcept;
+
+        /** The output for input x after inputs x1, x2 and outputs y1, y2, of one lane or of both.
+            The last output's term comes last and alone, so that each output waits on the one before
+            for a multiply and a subtract only; the other terms are computed ahead of it. */
+        template <typename Value>
+        Value output(Value x, Value lastX1, Value lastX2, Value lastY1, Value lastY2) const noexcept
+        {
+            return ((b0 * x + b1 * lastX1 + b2 * lastX2) - a2 * lastY2) - a1 * lastY1;
+        }
         void setCoefficients(const double (&coefficients)[6]) noexcept;
         void clear() noexcept;
     };
