@@ -96,9 +96,6 @@ public:
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
-    /** The 20 host parameters, in the order hosts list them. */
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
     /** Copies the current values of the 16 effect parameters into the engine's settings. Every block
         begins with it too, so a copy written late by a racing thread lasts one block at most. */
     void updateParameters() noexcept;

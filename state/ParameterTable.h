@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    The 20 host parameters: their IDs (ParameterIDs.h), names, ranges, defaults and value texts, in
+    the order hosts list them. Declared once here; the processor's parameter tree is built from it,
+    and hosts, the state and the presets read the parameters the tree holds.
+*/
+class ParameterTable
+{
+public:
+    /** A fresh set of the parameters, for one parameter tree. */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+};
