@@ -108,6 +108,20 @@ juce::File resourceFolder()
         juce::File::getSpecialLocation(juce::File::currentExecutableFile));
 }
 
+/** The pictures every window of the process shares: the processors' own, while any lives. */
+juce::SharedResourcePointer<SharedImageSet> sharedImages()
+{
+    return {};
+}
+
+/** Asks for every quarter strip of `images`, which decodes those it was made without. */
+void decodeEveryQuarter(const FilmstripImageSet& images)
+{
+    for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+        for (int q = 0; q < FilmstripImageSet::numQuarters; ++q)
+            images.getQuarter(control, q);
+}
+
 /** Bytes of decoded pixels, counting pictures shared between images once. */
 double decodedMegabytes(const FilmstripImageSet& images)
 {
@@ -199,7 +213,7 @@ void printOpeningRows(Processor& processor, float scale, double firstWindowTarge
 
     // What the first window left for its own thread to decode once it is on screen.
     const auto restStart = processCpuMs();
-    SharedImageSet::acquire(resourceFolder(), FilmstripImageSet::resolutionFor(scale))->finishDecoding();
+    decodeEveryQuarter(*sharedImages()->acquire(resourceFolder(), FilmstripImageSet::resolutionFor(scale)));
     printFigure("  the strips it left, decoded after it shows, off the message thread",
                 processCpuMs() - restStart, "ms");
     printRow("window reopened after the last closed" + at, fastestMs(kOpenRuns, openAndPaint), "ms", 50);
@@ -209,9 +223,9 @@ void printOpeningRows(Processor& processor, float scale, double firstWindowTarge
 void printPictureRows()
 {
     const auto folder = resourceFolder();
-    const auto standard = SharedImageSet::acquire(folder, Resolution::standard);
+    const auto standard = sharedImages()->acquire(folder, Resolution::standard);
     printRow("decoded standard pictures per process", decodedMegabytes(*standard), "MB", 128);
-    const auto high = SharedImageSet::acquire(folder, Resolution::high);
+    const auto high = sharedImages()->acquire(folder, Resolution::high);
     printRow("decoded high-resolution pictures per process", decodedMegabytes(*high), "MB", 256);
 
     printRow("PNG files per bundle, standard",
@@ -313,8 +327,8 @@ int main()
     printPictureRows();
 
     // Keeps the pictures decoded for the windows the rows below open, at both scales.
-    const auto heldStandard = SharedImageSet::acquire(resourceFolder(), Resolution::standard);
-    const auto heldHigh = SharedImageSet::acquire(resourceFolder(), Resolution::high);
+    const auto heldStandard = sharedImages()->acquire(resourceFolder(), Resolution::standard);
+    const auto heldHigh = sharedImages()->acquire(resourceFolder(), Resolution::high);
     printWindowRowsAtScale(*instances.front(), 1.0f, kScaleOneTargets);
     printWindowRowsAtScale(*instances.front(), 2.0f, kScaleTwoTargets);
     return 0;

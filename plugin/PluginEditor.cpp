@@ -31,10 +31,12 @@ constexpr juce::uint32 kEditingOutline = 0xFF3A86C8;
 
 TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProcessorEditor(
     juce::AudioProcessor& processor, PluginState& state, PresetManager& presets, EditHistory& history,
-    AbCompare& compare, MidiLearnManager& learning, const std::atomic<float>& outputLevelToShow)
+    AbCompare& compare, MidiLearnManager& learning, const std::atomic<float>& outputLevelToShow,
+    SharedImageSet& pictures)
     : AudioProcessorEditor(processor), pluginState(state), valueTreeState(state.parameters),
       editHistory(history), midiLearnManager(learning), outputLevel(outputLevelToShow),
-      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(presets, history, compare)
+      sharedImages(pictures), labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)),
+      taskbar(presets, history, compare)
 {
     // Every child exists before the first layout pass, so that pass places them all.
     for (size_t control = 0; control < sliders.size(); ++control)
@@ -255,9 +257,9 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::acquireImagesFor(float physic
     if (!imagesFollowScale || (images != nullptr && wanted == imageResolution))
         return;
 
-    images = SharedImageSet::acquire(FilmstripImageSet::findResourceFolder(
-                                         juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
-                                     wanted, SharedImageSet::kDefaultKeepAliveMs, &frames);
+    images = sharedImages.acquire(FilmstripImageSet::findResourceFolder(
+                                      juce::File::getSpecialLocation(juce::File::currentExecutableFile)),
+                                  wanted, SharedImageSet::kDefaultKeepAliveMs, &frames);
     imageResolution = wanted;
     taskbar.setImages(images);
     layerCache.invalidate();
@@ -314,7 +316,7 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::timerCallback()
     settleLayers();
     // Once the window is on screen, the strips it did not need yet follow, off the message thread.
     if (images != nullptr)
-        images->finishDecodingInBackground();
+        sharedImages.finishDecodingInBackground(images);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::settleLayers()

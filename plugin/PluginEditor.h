@@ -40,12 +40,14 @@ class TLOndrelUnderwaterEffectAudioProcessorEditor : public juce::AudioProcessor
 {
 public:
     /** The window of `processor`, handed what it shows and drives: the plug-in state with its
-        parameters, the presets, the edit history, the A/B compare, the controller bindings and the
-        output level (0..1) the glow follows. All must outlive the window. */
+        parameters, the presets, the edit history, the A/B compare, the controller bindings, the
+        output level (0..1) the glow follows and the pictures every window shares. All must outlive
+        the window. */
     TLOndrelUnderwaterEffectAudioProcessorEditor(juce::AudioProcessor& processor, PluginState& state,
                                                  PresetManager& presets, EditHistory& history,
                                                  AbCompare& compare, MidiLearnManager& learning,
-                                                 const std::atomic<float>& outputLevel);
+                                                 const std::atomic<float>& outputLevel,
+                                                 SharedImageSet& sharedImages);
     ~TLOndrelUnderwaterEffectAudioProcessorEditor() override;
 
     static constexpr int defaultWidth = 1152;
@@ -117,6 +119,7 @@ private:
     EditHistory& editHistory;
     MidiLearnManager& midiLearnManager;
     const std::atomic<float>& outputLevel;
+    SharedImageSet& sharedImages;
     // Declared before the sliders, so it outlives every slider that draws with it.
     TransparentSliderLAF sliderLookAndFeel;
     juce::Font labelFont;

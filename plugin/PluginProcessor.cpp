@@ -295,7 +295,8 @@ bool TLOndrelUnderwaterEffectAudioProcessor::isMidiEffect() const
 juce::AudioProcessorEditor* TLOndrelUnderwaterEffectAudioProcessor::createEditor()
 {
     return new TLOndrelUnderwaterEffectAudioProcessorEditor(*this, pluginState, presetManager, editHistory,
-                                                            abCompare, midiLearnManager, outputLevel);
+                                                            abCompare, midiLearnManager, outputLevel,
+                                                            *sharedImages);
 }
 
 bool TLOndrelUnderwaterEffectAudioProcessor::hasEditor() const

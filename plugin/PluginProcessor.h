@@ -7,6 +7,7 @@
 #include "OndrelUnderwaterEffect.h"
 #include "PluginState.h"
 #include "PresetManager.h"
+#include "SharedImageSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -181,6 +182,8 @@ private:
     PresetManager presetManager{pluginState};
     AbCompare abCompare{pluginState, presetManager};
     EditHistory editHistory{pluginState, presetManager, abCompare};
+    // The pictures every window of the process shares; holding it decodes none.
+    juce::SharedResourcePointer<SharedImageSet> sharedImages;
 
     // Tells the host when a preset load or a MIDI binding changed what it must save.
     NonParameterStateWatcher stateWatcher{

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedImageSet.h"
+#include "FilmstripDecoder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,17 +11,16 @@ inline juce::File builtResourceFolder()
         juce::File::getSpecialLocation(juce::File::currentExecutableFile));
 }
 
-/** The built set at one resolution, decoded once and then held for all the tests of a process, so
-    that the editors the tests open share it instead of decoding it again. */
+/** The built set at one resolution, decoded once and then held for all the tests of a process. */
 inline const FilmstripImageSet&
 builtImages(FilmstripImageSet::Resolution resolution = FilmstripImageSet::Resolution::standard)
 {
     using Resolution = FilmstripImageSet::Resolution;
-    static const auto standard = SharedImageSet::acquire(builtResourceFolder(), Resolution::standard);
+    static const auto standard = FilmstripDecoder::load(builtResourceFolder(), Resolution::standard);
     if (resolution == Resolution::standard)
-        return *standard;
-    static const auto high = SharedImageSet::acquire(builtResourceFolder(), Resolution::high);
-    return *high;
+        return standard;
+    static const auto high = FilmstripDecoder::load(builtResourceFolder(), Resolution::high);
+    return high;
 }
 
 /** The cell of a strip that shows `frame`, as an image of its own (the quarter's width is a

@@ -1,9 +1,12 @@
-#include "FilmstripImageSet.h"
 #include "ControlTable.h"
+#include "FilmstripDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 namespace
 {
@@ -60,7 +63,7 @@ TEST_F(ResourceFolders, LoadsWhatExistsAndLeavesTheRestNull)
     writePng(folder.getChildFile("Filmstrips/Slider_In_shadow_filmstrip_q2.png"), 64, 4);
     folder.getChildFile("Ondrel_Glow.png").replaceWithText("not a picture");
 
-    const auto images = FilmstripImageSet::load(folder, FilmstripImageSet::Resolution::standard);
+    const auto images = FilmstripDecoder::load(folder, FilmstripImageSet::Resolution::standard);
 
     EXPECT_EQ(images.baseImage.getWidth(), 192);
     EXPECT_TRUE(images.glowImage.isNull());
@@ -91,7 +94,7 @@ TEST_F(ResourceFolders, EachResolutionReadsItsOwnFilesAndTheHighOneFallsBack)
 
     for (const auto& c : cases)
     {
-        const auto images = FilmstripImageSet::load(folder, c.resolution);
+        const auto images = FilmstripDecoder::load(folder, c.resolution);
         const auto widthOf = [](const juce::Image& image) { return image.isNull() ? 0 : image.getWidth(); };
         EXPECT_EQ(widthOf(images.baseImage), c.baseWidth);
         EXPECT_EQ(widthOf(images.strips[8][0]), c.knobQ1Width);
@@ -229,12 +232,12 @@ bool samePixels(const juce::Image& a, const juce::Image& b)
 } // namespace
 
 // A first window decodes only the quarter strips that show its controls' frames; every other quarter
-// comes when first asked for, or from the set's own thread, with the pixels a full decode gives.
+// comes when first asked for, or from the decoder's own thread, with the pixels a full decode gives.
 TEST(FilmstripLoading, AFirstWindowsSetHoldsItsFramesAndTheRestFollowsUnchanged)
 {
     const auto folder = FilmstripImageSet::findResourceFolder(
         juce::File::getSpecialLocation(juce::File::currentExecutableFile));
-    const auto full = FilmstripImageSet::load(folder, FilmstripImageSet::Resolution::standard);
+    const auto full = FilmstripDecoder::load(folder, FilmstripImageSet::Resolution::standard);
 
     std::array<int, FilmstripImageSet::numControls> frames{};
     for (int control = 0; control < FilmstripImageSet::numControls; ++control)
@@ -242,7 +245,8 @@ TEST(FilmstripLoading, AFirstWindowsSetHoldsItsFramesAndTheRestFollowsUnchanged)
 
     for (const bool inBackground : {false, true})
     {
-        auto lazy = FilmstripImageSet::loadFor(folder, FilmstripImageSet::Resolution::standard, frames);
+        FilmstripDecoder decoder(folder, FilmstripImageSet::Resolution::standard, frames);
+        const auto* lazy = &decoder.getImages();
         for (int control = 0; control < FilmstripImageSet::numControls; ++control)
             for (int quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
                 EXPECT_EQ(lazy->strips[(size_t)control][(size_t)quarter].isValid(),
@@ -251,7 +255,7 @@ TEST(FilmstripLoading, AFirstWindowsSetHoldsItsFramesAndTheRestFollowsUnchanged)
         EXPECT_TRUE(samePixels(lazy->baseImage, full.baseImage));
 
         if (inBackground)
-            lazy->finishDecodingInBackground(); // and at once asked for, from this thread too
+            decoder.finishDecodingInBackground(); // and at once asked for, from this thread too
         for (int control = 0; control < FilmstripImageSet::numControls; ++control)
             for (int quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
                 EXPECT_TRUE(samePixels(lazy->getQuarter(control, quarter),
@@ -259,7 +263,117 @@ TEST(FilmstripLoading, AFirstWindowsSetHoldsItsFramesAndTheRestFollowsUnchanged)
                     << control << " " << quarter;
     }
 
-    // A set let go while its thread still decodes stops the thread first.
-    FilmstripImageSet::loadFor(folder, FilmstripImageSet::Resolution::standard, frames)
-        ->finishDecodingInBackground();
+    // A decoder let go while its thread still decodes stops the thread first.
+    FilmstripDecoder(folder, FilmstripImageSet::Resolution::standard, frames).finishDecodingInBackground();
+}
+
+namespace
+{
+using Platform = FilmstripDecoder::Platform;
+
+/** The system's platform, but no thread starts, as on a machine out of them; counts the tries. */
+Platform withoutThreads(std::atomic<int>& tries)
+{
+    auto platform = Platform::system();
+    platform.startThread = [&tries](std::function<void()>) -> std::thread
+    {
+        ++tries;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    return platform;
+}
+
+/** The system's platform, but decoding a file whose name starts with one of `stems` runs out of
+    memory. */
+Platform outOfMemoryFor(juce::StringArray stems)
+{
+    auto platform = Platform::system();
+    platform.decodeFile = [stems](PngDecoder& decoder, const juce::File& file, PixelArena* arena)
+    {
+        for (const auto& stem : stems)
+            if (file.getFileName().startsWith(stem))
+                throw std::bad_alloc();
+        return decoder.decode(file, arena);
+    };
+    return platform;
+}
+
+std::array<int, FilmstripImageSet::numControls> spreadFrames()
+{
+    std::array<int, FilmstripImageSet::numControls> frames{};
+    for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+        frames[(size_t)control] = (control * 37) % FilmstripImageSet::framesPerControl;
+    return frames;
+}
+
+juce::File builtFolder()
+{
+    return FilmstripImageSet::findResourceFolder(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+}
+} // namespace
+
+// A host out of threads must not be ended by the pictures: what no thread could start for is decoded
+// on the calling thread, or, for the quarters a window did not need at once, when first drawn.
+TEST(FilmstripLoadingFallback, ThreadsThatCannotStartLeaveTheirWorkToTheCallingThread)
+{
+    using Resolution = FilmstripImageSet::Resolution;
+    const auto full = FilmstripDecoder::load(builtFolder(), Resolution::standard);
+    std::atomic<int> tries{0};
+
+    const auto alone = FilmstripDecoder::load(builtFolder(), Resolution::standard, withoutThreads(tries));
+    EXPECT_TRUE(samePixels(alone.baseImage, full.baseImage));
+    EXPECT_TRUE(samePixels(alone.glowImage, full.glowImage));
+    for (size_t quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
+    {
+        for (size_t control = 0; control < FilmstripImageSet::numControls; ++control)
+            EXPECT_TRUE(samePixels(alone.strips[control][quarter], full.strips[control][quarter]));
+        for (const auto& shadow : FilmstripImageSet::getShadowStripSpecs())
+            EXPECT_TRUE(samePixels(alone.shadowStrips[(size_t)shadow.control][quarter],
+                                   full.shadowStrips[(size_t)shadow.control][quarter]));
+    }
+
+    FilmstripDecoder decoder(builtFolder(), Resolution::standard, spreadFrames(), withoutThreads(tries));
+    const auto triesBefore = tries.load();
+    decoder.finishDecodingInBackground();
+    decoder.finishDecodingInBackground();
+    EXPECT_EQ(tries.load(), triesBefore + 1) << "a thread that could not start is not tried every tick";
+    for (int control = 0; control < FilmstripImageSet::numControls; ++control)
+        for (int quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
+            EXPECT_TRUE(samePixels(decoder.getImages().getQuarter(control, quarter),
+                                   full.strips[(size_t)control][(size_t)quarter]))
+                << control << " " << quarter;
+}
+
+// A picture whose decoding runs out of memory is left out, a null image the window does without;
+// every other picture is decoded as ever, whichever thread decodes it.
+TEST(FilmstripLoadingFallback, APictureThatRunsOutOfMemoryIsLeftOut)
+{
+    using Resolution = FilmstripImageSet::Resolution;
+    constexpr size_t knob3 = 8, knob2 = 7;
+    const auto full = FilmstripDecoder::load(builtFolder(), Resolution::standard);
+    const auto platform = outOfMemoryFor({"Knob_3_filmstrip", "Ondrel_Glow"});
+
+    const auto images = FilmstripDecoder::load(builtFolder(), Resolution::standard, platform);
+    EXPECT_TRUE(images.glowImage.isNull());
+    EXPECT_TRUE(samePixels(images.baseImage, full.baseImage));
+    for (size_t quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
+    {
+        EXPECT_TRUE(images.strips[knob3][quarter].isNull()) << quarter;
+        EXPECT_TRUE(samePixels(images.strips[knob2][quarter], full.strips[knob2][quarter])) << quarter;
+    }
+
+    for (const bool inBackground : {false, true})
+    {
+        FilmstripDecoder decoder(builtFolder(), Resolution::standard, spreadFrames(), platform);
+        if (inBackground)
+            decoder.finishDecodingInBackground(); // its thread meets the failures, and this one too
+        for (int quarter = 0; quarter < FilmstripImageSet::numQuarters; ++quarter)
+        {
+            EXPECT_TRUE(decoder.getImages().getQuarter((int)knob3, quarter).isNull()) << quarter;
+            EXPECT_TRUE(samePixels(decoder.getImages().getQuarter((int)knob2, quarter),
+                                   full.strips[knob2][(size_t)quarter]))
+                << quarter;
+        }
+    }
 }

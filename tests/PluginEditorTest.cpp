@@ -550,10 +550,10 @@ TEST(EditorOnHighDensityScreens, ThePicturesFollowTheScaleOfThePaint)
     using Resolution = FilmstripImageSet::Resolution;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     TLOndrelUnderwaterEffectAudioProcessor processor;
-    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+    const auto loadsBefore = FilmstripDecoder::getLoadCount();
     const auto window = openEditor(processor);
     auto& editor = *window;
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore);
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore);
 
     const auto folder = FilmstripImageSet::findResourceFolder(
         juce::File::getSpecialLocation(juce::File::currentExecutableFile));
@@ -562,7 +562,9 @@ TEST(EditorOnHighDensityScreens, ThePicturesFollowTheScaleOfThePaint)
           std::pair{1.25f, Resolution::standard}, std::pair{1.5f, Resolution::high}})
     {
         editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
-        EXPECT_EQ(&editor.getImages(), SharedImageSet::acquire(folder, resolution).get()) << scale;
+        EXPECT_EQ(&editor.getImages(),
+                  juce::SharedResourcePointer<SharedImageSet>()->acquire(folder, resolution).get())
+            << scale;
     }
 }
 

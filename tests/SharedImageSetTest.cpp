@@ -36,9 +36,9 @@ struct TinyResourceFolder
 TEST(SharedImageSet, CreatingAProcessorDecodesNoPicture)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser; // as in a host
-    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+    const auto loadsBefore = FilmstripDecoder::getLoadCount();
     const auto processor = std::make_unique<TLOndrelUnderwaterEffectAudioProcessor>();
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore);
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore);
 }
 
 // Hosts may open windows on several threads at once: they must all end up with the same decoded
@@ -46,7 +46,8 @@ TEST(SharedImageSet, CreatingAProcessorDecodesNoPicture)
 TEST(SharedImageSet, HoldersAtOnceShareOneDecodePerResolution)
 {
     const TinyResourceFolder folder;
-    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+    const juce::SharedResourcePointer<SharedImageSet> pictures;
+    const auto loadsBefore = FilmstripDecoder::getLoadCount();
 
     constexpr size_t count = 4;
     std::array<SharedImageSet::Handle, count> handles;
@@ -54,27 +55,27 @@ TEST(SharedImageSet, HoldersAtOnceShareOneDecodePerResolution)
     std::vector<std::thread> threads;
     for (auto& handle : handles)
         threads.emplace_back(
-            [&start, &handle, &folder]
+            [&start, &handle, &folder, &pictures]
             {
                 while (!start)
                     std::this_thread::yield();
-                handle = SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::standard);
+                handle = pictures->acquire(folder.folder, FilmstripImageSet::Resolution::standard);
             });
     start = true;
     for (auto& thread : threads)
         thread.join();
 
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 1);
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore + 1);
     ASSERT_EQ(handles[0]->baseImage.getWidth(), 8);
     for (const auto& handle : handles)
         EXPECT_EQ(handle, handles[0]);
 
-    const auto high = SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::high);
+    const auto high = pictures->acquire(folder.folder, FilmstripImageSet::Resolution::high);
     EXPECT_EQ(high->baseImage.getWidth(), 16);
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2);
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore + 2);
 
-    EXPECT_NE(SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::high), nullptr);
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2) << "the high set was still held";
+    EXPECT_NE(pictures->acquire(folder.folder, FilmstripImageSet::Resolution::high), nullptr);
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore + 2) << "the high set was still held";
 }
 
 // Users close and reopen windows all through a session: a window reopened within the keep-alive
@@ -83,10 +84,11 @@ TEST(SharedImageSet, ASetOutlivesItsLastHolderForTheKeepAliveOnly)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const TinyResourceFolder folder;
+    const juce::SharedResourcePointer<SharedImageSet> pictures;
     constexpr int keepAliveMs = 200;
-    const auto acquire = [&folder]
-    { return SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::standard, keepAliveMs); };
-    const auto loadsBefore = FilmstripImageSet::getLoadCount();
+    const auto acquire = [&folder, &pictures]
+    { return pictures->acquire(folder.folder, FilmstripImageSet::Resolution::standard, keepAliveMs); };
+    const auto loadsBefore = FilmstripDecoder::getLoadCount();
 
     auto window = acquire();
     const auto* pixels = window.get();
@@ -94,16 +96,16 @@ TEST(SharedImageSet, ASetOutlivesItsLastHolderForTheKeepAliveOnly)
     pumpMessages(keepAliveMs / 4);
     window = acquire();
     EXPECT_EQ(window.get(), pixels);
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 1) << "a reopened window decoded again";
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore + 1) << "a reopened window decoded again";
 
     window.reset();
     pumpMessages(keepAliveMs * 3);
     window = acquire();
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 2) << "the pixels outlived the keep-alive";
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore + 2) << "the pixels outlived the keep-alive";
 
     // Moved to a screen of the other resolution, the window's old set is not kept beside the new one.
     window.reset();
-    window = SharedImageSet::acquire(folder.folder, FilmstripImageSet::Resolution::high, keepAliveMs);
+    window = pictures->acquire(folder.folder, FilmstripImageSet::Resolution::high, keepAliveMs);
     window = acquire();
-    EXPECT_EQ(FilmstripImageSet::getLoadCount(), loadsBefore + 4) << "the other resolution's set was kept";
+    EXPECT_EQ(FilmstripDecoder::getLoadCount(), loadsBefore + 4) << "the other resolution's set was kept";
 }

@@ -4,19 +4,19 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <memory>
 
-#include <array>
-#include <utility>
-#include <vector>
+class LateQuarters;
 
 /**
     The editor's pictures: background, glow, the states of the preset strip's compare bar, and for
     each of the 19 controls its 128 frames split over four quarter strips, plus a shadow strip for
     the linear controls.
 
-    A set is decoded once and then only read: editors share it as a const object (see
-    SharedImageSet), and each editor keeps the frame its controls show itself.
+    A plain value: copies share the pixels. A set is filled once (see FilmstripDecoder) and then only
+    read: editors share it as a const object (see SharedImageSet), and each editor keeps the frame
+    its controls show itself.
 
     Every picture exists in a standard resolution, sharp in a window at its default size on an
     ordinary screen, and may exist in a high one, named with "@2x" before ".png", for screens that
@@ -60,30 +60,8 @@ public:
         folder one level up (a VST3's Contents/Resources), else the binary's folder. */
     static juce::File findResourceFolder(const juce::File& executable);
 
-    /** Decodes every picture of `resolution` from `resourceFolder`, on up to four cores. At the high
-        resolution a picture whose "@2x" file is missing or undecodable comes from its standard file;
-        a picture found in neither is a null image. */
-    static FilmstripImageSet load(const juce::File& resourceFolder, Resolution resolution);
-
-    /** Like load(), but of each control's four quarter strips only the one holding that control's
-        frame in `firstFrames` is decoded now, a quarter of the strips' pixels: what a window needs
-        for its first paint. The other quarters are decoded when first drawn (see drawControl()), or
-        all at once by finishDecoding(). */
-    static std::shared_ptr<FilmstripImageSet> loadFor(const juce::File& resourceFolder, Resolution resolution,
-                                                      const std::array<int, numControls>& firstFrames);
-
-    /** How many sets load() or loadFor() have decoded in this process so far. */
-    static int getLoadCount() noexcept;
-
-    /** Decodes the quarter strips loadFor() left, on a thread of the set's own, so that no control
-        waits for its pictures when it first moves. Returns at once; a set destroyed meanwhile stops
-        the thread first. Any thread; does nothing for a complete set or a second time. */
-    void finishDecodingInBackground() const;
-
-    /** Decodes, on the calling thread, whatever loadFor() left that is not decoded yet. */
-    void finishDecoding() const;
-
-    /** Quarter strip `quarter` of `control`, decoded first if loadFor() left it. Any thread. */
+    /** Quarter strip `quarter` of `control`, from lateQuarters where the set was made without it.
+        Any thread. */
     const juce::Image& getQuarter(int control, int quarter) const;
 
     /** Draws one frame of a control as drawQ() draws it, from getQuarter(). Any thread. */
@@ -113,26 +91,16 @@ public:
     /** The layers a closed window painted from these pictures, for the next window; freed with the
         set, and shared by its copies. */
     std::shared_ptr<SpareLayers> spareLayers = std::make_shared<SpareLayers>();
-    /** Each control's four quarter strips, where a set from loadFor() leaves null the ones it did
-        not decode at first: getQuarter() finds every one. */
+    /** Each control's four quarter strips, null where the set was made without one and
+        lateQuarters holds it: getQuarter() finds every one. */
     std::array<Quarters, numControls> strips;
     std::array<Quarters, numControls> shadowStrips;
+    /** The quarter strips the set was made without, decoded when first asked for; shared by the
+        set's copies as its pixels are. Null for a set made whole. */
+    std::shared_ptr<LateQuarters> lateQuarters;
 
-private:
-    class PendingQuarters;
-
+    /** The quarter strip that shows `frame`. */
     static int quarterOf(int frame) noexcept;
-
-    /** Each image slot with its file at the standard resolution. */
-    std::vector<std::pair<juce::Image*, juce::File>> listImageFiles(const juce::File& resourceFolder);
-
-    /** Decodes `files` into their slots, on up to four cores. */
-    static void decodeAll(const std::vector<std::pair<juce::Image*, juce::File>>& files, PixelArena* arena,
-                          Resolution resolution);
-
-    // The quarter strips loadFor() left and what decodes them; null for a complete set. Shared by
-    // copies of the set, and it holds the pictures it decodes itself.
-    std::shared_ptr<PendingQuarters> pending;
 };
 
 /** The area the glow image is stretched over, in design space. */

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace
@@ -211,7 +212,12 @@ void convertRows(const juce::uint8* rows, const Header& header, juce::Image& ima
 
 } // namespace
 
-PngDecoder::PngDecoder() : decompressor(libdeflate_alloc_decompressor(), &libdeflate_free_decompressor) {}
+PngDecoder::PngDecoder() : decompressor(libdeflate_alloc_decompressor(), &libdeflate_free_decompressor)
+{
+    // Every decode would inflate through it: without one there is no decoder, as without memory.
+    if (decompressor == nullptr)
+        throw std::bad_alloc();
+}
 
 PngDecoder::~PngDecoder() = default;
 

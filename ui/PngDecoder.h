@@ -31,12 +31,14 @@ public:
         damaged
     };
 
-    /** Creates a decoder. It keeps its working memory from picture to picture: give each thread one. */
+    /** Creates a decoder. It keeps its working memory from picture to picture: give each thread one.
+        Throws std::bad_alloc when the system has no memory for its inflater. */
     PngDecoder();
     ~PngDecoder();
 
     /** Decodes a picture file; a null image when it cannot be read or decoded. A picture in the
-        generator's form takes its pixels from `arena` when one is given and has room. */
+        generator's form takes its pixels from `arena` when one is given and has room. Throws
+        std::bad_alloc when the memory for its rows runs out. */
     juce::Image decode(const juce::File& file, PixelArena* arena = nullptr);
 
     /** Decodes a picture in memory, as decode() decodes a file. */

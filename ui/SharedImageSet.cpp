@@ -1,136 +1,114 @@
 #include "SharedImageSet.h"
 
-#include <juce_events/juce_events.h>
-
-#include <map>
-#include <mutex>
+#include <vector>
 
 namespace
 {
-using Set = std::shared_ptr<const FilmstripImageSet>;
-using Key = std::pair<juce::String, FilmstripImageSet::Resolution>;
-
-struct Entry
+/** True when no handle but the shelf's own holds the set: no window shows it. */
+bool isUnheld(const SharedImageSet::Handle& images)
 {
-    // Weak, so that the registry never counts as a window holding the set.
-    std::weak_ptr<const FilmstripImageSet> inUse;
-    // The set after its last handle went, until `keptUntil` (message-thread milliseconds).
-    Set kept;
-    juce::uint32 keptUntil = 0;
-};
-
-struct Registry
-{
-    std::mutex lock;
-    std::map<Key, Entry> sets;
-};
-
-Registry& registry()
-{
-    static Registry instance;
-    return instance;
-}
-
-/** Frees the kept sets when their time is up, and all of them when JUCE shuts down, while the
-    pictures' code is surely still loaded. Lives on the message thread's timer. */
-class KeptSetExpiry : private juce::Timer, private juce::DeletedAtShutdown
-{
-public:
-    /** Makes sure a check runs within `delayMs`; call it with the registry locked. */
-    static void scheduleWithin(int delayMs)
-    {
-        if (instance == nullptr)
-            instance = new KeptSetExpiry();
-        if (!instance->isTimerRunning() || instance->getTimerInterval() > delayMs)
-            instance->startTimer(juce::jmax(1, delayMs));
-    }
-
-    ~KeptSetExpiry() override
-    {
-        std::vector<Set> leaving;
-        {
-            const std::scoped_lock hold(registry().lock);
-            for (auto& [key, entry] : registry().sets)
-                leaving.push_back(std::move(entry.kept));
-            instance = nullptr;
-        }
-    }
-
-private:
-    void timerCallback() override
-    {
-        std::vector<Set> leaving; // freed after the lock is let go
-        const std::scoped_lock hold(registry().lock);
-        const auto now = juce::Time::getMillisecondCounter();
-        int nextDueMs = 0;
-        for (auto& [key, entry] : registry().sets)
-        {
-            if (entry.kept == nullptr)
-                continue;
-            const auto remaining = (int)(entry.keptUntil - now);
-            if (remaining <= 0)
-                leaving.push_back(std::move(entry.kept));
-            else
-                nextDueMs = nextDueMs == 0 ? remaining : juce::jmin(nextDueMs, remaining);
-        }
-        if (nextDueMs > 0)
-            startTimer(nextDueMs);
-        else
-            stopTimer();
-    }
-
-    static inline KeptSetExpiry* instance = nullptr;
-};
-
-/** Called when the last handle to `set` goes: keeps it for `keepAliveMs` where a message loop can
-    free it later, else lets it go (once the lock is let go). */
-void keepAfterLastHandle(const Key& key, Set set, int keepAliveMs)
-{
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        return;
-    const std::scoped_lock hold(registry().lock);
-    auto& entry = registry().sets[key];
-    if (!entry.inUse.expired())
-        return; // a window took it again meanwhile
-    entry.kept = std::move(set);
-    entry.keptUntil = juce::Time::getMillisecondCounter() + (juce::uint32)keepAliveMs;
-    KeptSetExpiry::scheduleWithin(keepAliveMs);
+    // Only the shelf hands out handles, and only with its lock held: when the count is one, no other
+    // handle exists and none can appear until the lock is let go.
+    return images.use_count() <= 1;
 }
 } // namespace
 
-SharedImageSet::Handle
-SharedImageSet::acquire(const juce::File& resourceFolder, FilmstripImageSet::Resolution resolution,
-                        int keepAliveMs, const std::array<int, FilmstripImageSet::numControls>* firstFrames)
+SharedImageSet::~SharedImageSet()
 {
-    auto& shared = registry();
-    const Key key{resourceFolder.getFullPathName(), resolution};
-    Set otherResolution; // freed once the lock is let go
+    stopTimer();
+}
+
+SharedImageSet::Handle SharedImageSet::acquire(const juce::File& resourceFolder,
+                                               FilmstripImageSet::Resolution resolution, int keepAliveMs,
+                                               const FilmstripDecoder::Frames* firstFrames)
+{
+    std::optional<Shelved> otherResolution; // freed once the lock is let go
     // Held while decoding, so that windows opened at the same moment wait for one decode instead of
     // each starting their own.
-    const std::scoped_lock hold(shared.lock);
+    const std::scoped_lock hold(lock);
 
-    auto& entry = shared.sets[key];
-    if (auto existing = entry.inUse.lock())
-        return existing;
-
+    const Key key{resourceFolder.getFullPathName(), resolution};
+    auto& shelved = sets[key];
     // A window that moved to a screen of the other resolution will not reopen at the old one soon:
     // its set, if no window holds it, is not kept beside this one.
-    const Key otherKey{key.first, resolution == FilmstripImageSet::Resolution::high
-                                      ? FilmstripImageSet::Resolution::standard
-                                      : FilmstripImageSet::Resolution::high};
-    if (const auto other = shared.sets.find(otherKey); other != shared.sets.end())
-        otherResolution = std::move(other->second.kept);
+    if (isUnheld(shelved.images))
+        otherResolution = takeIfUnheld(otherResolutionOf(key));
 
-    auto set = std::move(entry.kept);
-    if (set == nullptr && firstFrames != nullptr)
-        set = FilmstripImageSet::loadFor(resourceFolder, resolution, *firstFrames);
-    else if (set == nullptr)
-        set = std::make_shared<const FilmstripImageSet>(FilmstripImageSet::load(resourceFolder, resolution));
+    if (shelved.images == nullptr && firstFrames != nullptr)
+    {
+        shelved.decoder = std::make_unique<FilmstripDecoder>(resourceFolder, resolution, *firstFrames);
+        shelved.images = std::make_shared<const FilmstripImageSet>(shelved.decoder->getImages());
+    }
+    else if (shelved.images == nullptr)
+        shelved.images =
+            std::make_shared<const FilmstripImageSet>(FilmstripDecoder::load(resourceFolder, resolution));
 
-    // The handles share one count of their own, whose end hands the set back to the registry. The
-    // set moves out of the deleter then: the registry's weak pointer keeps the deleter itself.
-    Handle handle(set.get(), [key, set, keepAliveMs](const FilmstripImageSet*) mutable
-                  { keepAfterLastHandle(key, std::move(set), keepAliveMs); });
-    entry.inUse = handle;
-    return handle;
+    shelved.keepAliveMs = keepAliveMs;
+    shelved.unheldSince.reset();
+    keepChecking();
+    return shelved.images;
+}
+
+void SharedImageSet::finishDecodingInBackground(const Handle& images)
+{
+    const std::scoped_lock hold(lock);
+    for (auto& [key, shelved] : sets)
+        if (shelved.images == images && shelved.decoder != nullptr)
+            shelved.decoder->finishDecodingInBackground();
+}
+
+SharedImageSet::Key SharedImageSet::otherResolutionOf(const Key& key)
+{
+    return {key.first, key.second == FilmstripImageSet::Resolution::high
+                           ? FilmstripImageSet::Resolution::standard
+                           : FilmstripImageSet::Resolution::high};
+}
+
+std::optional<SharedImageSet::Shelved> SharedImageSet::takeIfUnheld(const Key& key)
+{
+    const auto found = sets.find(key);
+    if (found == sets.end() || !isUnheld(found->second.images))
+        return std::nullopt;
+    auto taken = std::move(found->second);
+    sets.erase(found);
+    return taken;
+}
+
+void SharedImageSet::keepChecking()
+{
+    // Without a message loop there is no clock to free a set by: it stays as long as the shelf.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    // A quarter of the shortest keep-alive: a set goes between one and one and a half of its
+    // keep-alive after its last window let it go.
+    int intervalMs = kDefaultKeepAliveMs;
+    for (const auto& [key, shelved] : sets)
+        intervalMs = juce::jmin(intervalMs, shelved.keepAliveMs / 4);
+    intervalMs = juce::jmax(1, intervalMs);
+    if (!isTimerRunning() || getTimerInterval() > intervalMs)
+        startTimer(intervalMs);
+}
+
+void SharedImageSet::timerCallback()
+{
+    std::vector<Shelved> leaving; // freed once the lock is let go
+    const std::scoped_lock hold(lock);
+    const auto now = juce::Time::getMillisecondCounter();
+    for (auto entry = sets.begin(); entry != sets.end();)
+    {
+        auto& shelved = entry->second;
+        if (!isUnheld(shelved.images))
+            shelved.unheldSince.reset();
+        else if (!shelved.unheldSince.has_value())
+            shelved.unheldSince = now;
+        else if ((int)(now - *shelved.unheldSince) >= shelved.keepAliveMs)
+        {
+            leaving.push_back(std::move(shelved));
+            entry = sets.erase(entry);
+            continue;
+        }
+        ++entry;
+    }
+    if (sets.empty())
+        stopTimer();
 }
