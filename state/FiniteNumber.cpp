@@ -1,60 +1,94 @@
 #include "FiniteNumber.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
-bool isDigit(juce::juce_wchar c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-/** Length of the number at the start of `text`, in the form FiniteNumber::parse() describes; 0
-    when it does not start with one. */
-int lengthOfNumber(const juce::String& text)
+size_t skipDigits(std::string_view text, size_t i)
 {
-    int i = 0;
-    if (text[i] == '+' || text[i] == '-')
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
+}
+
+/** Length of the number at the start of `text`, in the form FiniteNumber::parse() describes; 0
+    when it does not start with one. One pass over the bytes. */
+size_t lengthOfNumber(std::string_view text)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
 
-    int numDigits = 0;
-    for (; isDigit(text[i]); ++i)
-        ++numDigits;
-    if (text[i] == '.')
-        for (++i; isDigit(text[i]); ++i)
-            ++numDigits;
+    const auto integerEnd = skipDigits(text, i);
+    auto numDigits = integerEnd - i;
+    i = integerEnd;
+    if (i < text.size() && text[i] == '.')
+    {
+        const auto fractionEnd = skipDigits(text, i + 1);
+        numDigits += fractionEnd - (i + 1);
+        i = fractionEnd;
+    }
     if (numDigits == 0)
         return 0;
 
-    if (text[i] == 'e' || text[i] == 'E')
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
     {
         auto exponent = i + 1;
-        if (text[exponent] == '+' || text[exponent] == '-')
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
             ++exponent;
-        if (isDigit(text[exponent]))
-        {
-            while (isDigit(text[exponent]))
-                ++exponent;
-            i = exponent;
-        }
+        if (const auto exponentEnd = skipDigits(text, exponent); exponentEnd > exponent)
+            i = exponentEnd;
     }
     return i;
+}
+
+/** The value of a number as lengthOfNumber() delimits it, at most FiniteNumber::maxNumberLength
+    long. std::from_chars does not follow the host's locale (a GTK host sets the user's, in which the
+    decimal mark may be a comma), and reads no leading '+'. */
+std::optional<double> valueOf(std::string_view number)
+{
+    if (number.front() == '+')
+        number.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (end != number.data() + number.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+    {
+        // So short a number leaves the range of a double only through its exponent: downwards it
+        // is as near to zero as makes no difference, upwards no value at all.
+        const auto underflows = number.find("e-") != number.npos || number.find("E-") != number.npos;
+        if (!underflows)
+            return std::nullopt;
+        return number.front() == '-' ? -0.0 : 0.0;
+    }
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
 }
 } // namespace
 
 std::optional<std::pair<float, juce::String>> FiniteNumber::parseWithSuffix(const juce::String& text)
 {
     const auto trimmed = text.trim();
-    const auto length = lengthOfNumber(trimmed);
-    if (length == 0)
+    const std::string_view bytes(trimmed.toRawUTF8(), trimmed.getNumBytesAsUTF8());
+    const auto length = lengthOfNumber(bytes);
+    if (length == 0 || length > maxNumberLength)
         return std::nullopt;
 
-    // JUCE's reading, unlike strtod, does not follow the host's locale: a GTK host sets the user's,
-    // in which the decimal mark may be a comma.
-    const auto value = static_cast<float>(trimmed.substring(0, length).getDoubleValue());
-    if (!std::isfinite(value))
+    const auto value = valueOf(bytes.substr(0, length));
+    if (!value.has_value() || !std::isfinite(static_cast<float>(*value)))
         return std::nullopt;
-    return std::make_pair(value, trimmed.substring(length).trim());
+    const auto suffix =
+        juce::String::fromUTF8(bytes.data() + length, static_cast<int>(bytes.size() - length));
+    return std::make_pair(static_cast<float>(*value), suffix.trim());
 }
 
 std::optional<float> FiniteNumber::parse(const juce::String& text)

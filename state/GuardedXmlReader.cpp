@@ -1,292 +1,163 @@
 #include "GuardedXmlReader.h"
 
+#include <expat.h>
+
 #include <cstring>
+#include <vector>
 
 namespace
 {
-/** Walks the text the way JUCE's parser will, refusing at the first thing outside the limits or
-    outside the plain XML we and other editors write. It never recurses and visits every byte at
-    most a few times, so any text is scanned in linear time. */
-class XmlScanner
+/** Builds the element tree from expat's events, refusing at the first event past a limit or of a
+    kind the plug-in does not read. One builder parses one text. */
+class ExpatTreeBuilder
 {
 public:
-    XmlScanner(const char* textToScan, size_t numBytes) : text(textToScan), end(textToScan + numBytes) {}
-
-    /** Why the text is refused, or an empty string. */
-    juce::String scan()
+    ExpatTreeBuilder() : parser(XML_ParserCreate("UTF-8"))
     {
-        skipByteOrderMark();
-        skipWhitespace();
-        if (startsWith("<?xml"))
-        {
-            if (!skipPast("?>"))
-                return "its XML declaration is not closed";
-            skipWhitespace();
-        }
-        if (auto refusal = skipMisc(); refusal.isNotEmpty())
-            return refusal;
-        if (atEnd())
-            return "it holds no XML element";
-        if (*p != '<' || startsWith("<!") || startsWith("</"))
-            return "it is not well-formed XML";
-        return scanRootElement();
+        if (parser == nullptr)
+            return;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, onStartElement, onEndElement);
+        XML_SetStartDoctypeDeclHandler(parser, onStartDoctype);
+        XML_SetProcessingInstructionHandler(parser, onProcessingInstruction);
+        // Declarations live inside a document type, which is refused as soon as it starts; these
+        // stop the parse should expat report one first.
+        XML_SetEntityDeclHandler(parser, onEntityDeclaration);
+        XML_SetNotationDeclHandler(parser, onNotationDeclaration);
+    }
+
+    ~ExpatTreeBuilder()
+    {
+        if (parser != nullptr)
+            XML_ParserFree(parser);
+    }
+
+    GuardedXmlReader::Result build(const char* text, size_t numBytes)
+    {
+        if (parser == nullptr)
+            return {nullptr, "there is not enough memory to read it"};
+
+        const auto status = XML_Parse(parser, text, static_cast<int>(numBytes), XML_TRUE);
+        if (refusal.isNotEmpty())
+            return {nullptr, refusal};
+        if (status == XML_STATUS_ERROR && !rootIsComplete())
+            return {nullptr, explain(XML_GetErrorCode(parser))};
+        return {std::move(root), {}};
     }
 
 private:
-    static bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    bool rootIsComplete() const noexcept { return root != nullptr && openElements.empty(); }
 
-    /** Letters, digits, '_', '-', ':' and '.'; bytes of multi-byte characters are let through, as
-        JUCE takes letters of any script. */
-    static bool isNameChar(char c)
+    bool isStopped() const noexcept { return refusal.isNotEmpty() || rootIsComplete(); }
+
+    void refuse(const juce::String& why)
     {
-        const auto u = static_cast<unsigned char>(c);
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
-               u == '-' || u == ':' || u == '.' || u >= 0x80;
+        if (refusal.isEmpty())
+            refusal = why;
+        XML_StopParser(parser, XML_FALSE);
     }
 
-    bool atEnd() const { return p >= end || *p == 0; }
-
-    bool startsWith(const char* prefix) const
+    juce::String explain(XML_Error error) const
     {
-        const auto length = std::strlen(prefix);
-        return static_cast<size_t>(end - p) >= length && std::memcmp(p, prefix, length) == 0;
-    }
-
-    void skipByteOrderMark()
-    {
-        if (startsWith("\xEF\xBB\xBF"))
-            p += 3;
-    }
-
-    void skipWhitespace()
-    {
-        while (!atEnd() && isWhitespace(*p))
-            ++p;
-    }
-
-    /** Moves past the next occurrence of `terminator`; false when there is none. */
-    bool skipPast(const char* terminator)
-    {
-        const auto length = std::strlen(terminator);
-        for (; !atEnd(); ++p)
-            if (startsWith(terminator))
-            {
-                p += length;
-                return true;
-            }
-        return false;
-    }
-
-    /** Moves past a comment. JUCE looks for its end only after the opening "<!--", so "<!-->"
-        opens a comment rather than being one. */
-    bool skipComment()
-    {
-        p += 4;
-        return skipPast("-->");
-    }
-
-    /** Whitespace and comments before the root element. */
-    juce::String skipMisc()
-    {
-        for (skipWhitespace(); startsWith("<!--"); skipWhitespace())
-            if (!skipComment())
-                return "a comment in it is not closed";
-        return checkMarkup();
-    }
-
-    /** The kinds of markup that JUCE's parser cannot survive, wherever they start. */
-    juce::String checkMarkup() const
-    {
-        if (startsWith("<!DOCTYPE") || startsWith("<!ENTITY"))
-            return "it holds a document type or entity declaration";
-        if (startsWith("<!") && !startsWith("<!--") && !startsWith("<![CDATA["))
-            return "it holds a declaration";
-        if (startsWith("<?"))
-            return "it holds a processing instruction";
-        return {};
-    }
-
-    juce::String scanRootElement()
-    {
-        while (!atEnd())
+        switch (error)
         {
-            if (*p != '<')
-            {
-                if (auto refusal = scanText(); refusal.isNotEmpty())
-                    return refusal;
-                continue;
-            }
-            if (auto refusal = scanMarkup(); refusal.isNotEmpty())
-                return refusal;
-            if (depth == 0)
-                return {}; // JUCE reads nothing after the root element
-        }
-        return "it ends inside an element";
-    }
-
-    juce::String scanText()
-    {
-        if (depth == 0)
-            return "it holds text outside its root element";
-        while (!atEnd() && *p != '<')
-        {
-            if (*p == '&')
-            {
-                if (auto refusal = scanEntity(); refusal.isNotEmpty())
-                    return refusal;
-                continue;
-            }
-            ++p;
-        }
-        return {};
-    }
-
-    juce::String scanMarkup()
-    {
-        if (auto refusal = checkMarkup(); refusal.isNotEmpty())
-            return refusal;
-        if (startsWith("<!--"))
-            return skipComment() ? juce::String() : juce::String("a comment in it is not closed");
-        if (startsWith("<![CDATA["))
-        {
-            p += 9; // as JUCE does, the end is looked for after the opening
-            return skipPast("]]>") ? juce::String() : juce::String("a CDATA section in it is not closed");
-        }
-        if (startsWith("</"))
-        {
-            if (depth == 0 || !skipPast(">"))
-                return "it is not well-formed XML";
-            --depth;
-            return {};
-        }
-        return scanStartTag();
-    }
-
-    juce::String scanStartTag()
-    {
-        ++p; // '<'
-        if (atEnd() || !isNameChar(*p))
-            return "it is not well-formed XML";
-        skipName();
-        if (++numElements > GuardedXmlReader::maxElements)
-            return "it holds more than " + juce::String(GuardedXmlReader::maxElements) + " elements";
-
-        for (;;)
-        {
-            skipWhitespace();
-            if (startsWith("/>"))
-            {
-                p += 2;
-                return {};
-            }
-            if (startsWith(">"))
-            {
-                ++p;
-                if (++depth > GuardedXmlReader::maxDepth)
-                    return "its elements are nested deeper than " + juce::String(GuardedXmlReader::maxDepth) +
-                           " levels";
-                return {};
-            }
-            if (auto refusal = scanAttribute(); refusal.isNotEmpty())
-                return refusal;
-        }
-    }
-
-    juce::String scanAttribute()
-    {
-        if (atEnd() || !isNameChar(*p))
-            return "it is not well-formed XML";
-        skipName();
-        if (++numAttributes > GuardedXmlReader::maxAttributes)
-            return "it holds more than " + juce::String(GuardedXmlReader::maxAttributes) + " attributes";
-
-        skipWhitespace();
-        if (atEnd() || *p != '=')
-            return "it is not well-formed XML";
-        ++p;
-        skipWhitespace();
-        if (atEnd() || (*p != '"' && *p != '\''))
-            return "it is not well-formed XML";
-
-        const auto quote = *p++;
-        while (!atEnd() && *p != quote)
-        {
-            if (*p == '&')
-            {
-                if (auto refusal = scanEntity(); refusal.isNotEmpty())
-                    return refusal;
-                continue;
-            }
-            ++p;
-        }
-        if (atEnd())
-            return "it is not well-formed XML";
-        ++p;
-        return {};
-    }
-
-    void skipName()
-    {
-        while (!atEnd() && isNameChar(*p))
-            ++p;
-    }
-
-    /** Only the five predefined entities and references to real characters: anything else would
-        be looked up in a DTD, and JUCE turns a reference past U+10FFFF into malformed text. */
-    juce::String scanEntity()
-    {
-        for (const auto* name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
-            if (startsWithIgnoreCase(name))
-            {
-                p += std::strlen(name);
-                return {};
-            }
-
-        if (!startsWith("&#"))
+        case XML_ERROR_NO_MEMORY:
+            return "there is not enough memory to read it";
+        case XML_ERROR_NO_ELEMENTS:
+        case XML_ERROR_UNCLOSED_TOKEN:
+        case XML_ERROR_PARTIAL_CHAR:
+            return root != nullptr ? "it ends inside an element" : "it holds no XML element";
+        case XML_ERROR_UNDEFINED_ENTITY:
             return "it refers to an entity that is not defined";
-        p += 2;
-        const auto hex = !atEnd() && (*p == 'x' || *p == 'X');
-        if (hex)
-            ++p;
-
-        juce::int64 code = 0;
-        int numDigits = 0;
-        for (; !atEnd() && *p != ';'; ++p, ++numDigits)
-        {
-            const auto digit =
-                hex ? juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(*p))
-                    : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
-            if (digit < 0 || numDigits >= 8)
-                return "it refers to a character that does not exist";
-            code = code * (hex ? 16 : 10) + digit;
-        }
-        if (atEnd() || numDigits == 0 || !isCharacter(code))
+        case XML_ERROR_BAD_CHAR_REF:
             return "it refers to a character that does not exist";
-        ++p; // ';'
-        return {};
+        case XML_ERROR_DUPLICATE_ATTRIBUTE:
+            return "it gives an attribute twice";
+        case XML_ERROR_UNCLOSED_CDATA_SECTION:
+            return "a CDATA section in it is not closed";
+        default:
+            return "it is not well-formed XML";
+        }
     }
 
-    static bool isCharacter(juce::int64 code)
+    void startElement(const XML_Char* name, const XML_Char** attributes)
     {
-        return code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (isStopped())
+            return;
+        if (++numElements > GuardedXmlReader::maxElements)
+            return refuse("it holds more than " + juce::String(GuardedXmlReader::maxElements) + " elements");
+        if (static_cast<int>(openElements.size()) >= GuardedXmlReader::maxDepth)
+            return refuse("its elements are nested deeper than " + juce::String(GuardedXmlReader::maxDepth) +
+                          " levels");
+
+        auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(name));
+        for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
+        {
+            if (++numAttributes > GuardedXmlReader::maxAttributes)
+                return refuse("it holds more than " + juce::String(GuardedXmlReader::maxAttributes) +
+                              " attributes");
+            element->setAttribute(juce::Identifier(juce::String::fromUTF8(attribute[0])),
+                                  juce::String::fromUTF8(attribute[1]));
+        }
+
+        auto* added = element.get();
+        if (openElements.empty())
+            root = std::move(element);
+        else
+            openElements.back()->addChildElement(element.release());
+        openElements.push_back(added);
     }
 
-    bool startsWithIgnoreCase(const char* prefix) const
+    void endElement()
     {
-        const auto length = std::strlen(prefix);
-        if (static_cast<size_t>(end - p) < length)
-            return false;
-        for (size_t i = 0; i < length; ++i)
-            if (juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(p[i])) !=
-                static_cast<juce::juce_wchar>(prefix[i]))
-                return false;
-        return true;
+        if (refusal.isNotEmpty() || openElements.empty())
+            return;
+        openElements.pop_back();
+        if (openElements.empty())
+            XML_StopParser(parser, XML_FALSE); // what follows the root element is not read
     }
 
-    const char* const text;
-    const char* const end;
-    const char* p = text;
-    int depth = 0, numElements = 0, numAttributes = 0;
+    static void XMLCALL onStartElement(void* builder, const XML_Char* name, const XML_Char** attributes)
+    {
+        static_cast<ExpatTreeBuilder*>(builder)->startElement(name, attributes);
+    }
+
+    static void XMLCALL onEndElement(void* builder, const XML_Char*)
+    {
+        static_cast<ExpatTreeBuilder*>(builder)->endElement();
+    }
+
+    static void XMLCALL onStartDoctype(void* builder, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        static_cast<ExpatTreeBuilder*>(builder)->refuse("it holds a document type or entity declaration");
+    }
+
+    static void XMLCALL onEntityDeclaration(void* builder, const XML_Char*, int, const XML_Char*, int,
+                                            const XML_Char*, const XML_Char*, const XML_Char*,
+                                            const XML_Char*)
+    {
+        static_cast<ExpatTreeBuilder*>(builder)->refuse("it holds a document type or entity declaration");
+    }
+
+    static void XMLCALL onNotationDeclaration(void* builder, const XML_Char*, const XML_Char*,
+                                              const XML_Char*, const XML_Char*)
+    {
+        static_cast<ExpatTreeBuilder*>(builder)->refuse("it holds a document type or entity declaration");
+    }
+
+    static void XMLCALL onProcessingInstruction(void* builder, const XML_Char*, const XML_Char*)
+    {
+        auto& self = *static_cast<ExpatTreeBuilder*>(builder);
+        if (!self.isStopped())
+            self.refuse("it holds a processing instruction");
+    }
+
+    XML_Parser parser;
+    std::unique_ptr<juce::XmlElement> root;
+    // The path from the root to the element being read; the elements belong to the root.
+    std::vector<juce::XmlElement*> openElements;
+    int numElements = 0, numAttributes = 0;
+    juce::String refusal;
 };
 
 size_t lengthUpToZero(const char* text, size_t numBytes)
@@ -294,33 +165,41 @@ size_t lengthUpToZero(const char* text, size_t numBytes)
     const auto* zero = static_cast<const char*>(std::memchr(text, 0, numBytes));
     return zero != nullptr ? static_cast<size_t>(zero - text) : numBytes;
 }
-} // namespace
 
-juce::String GuardedXmlReader::findRefusal(const void* utf8, size_t numBytes)
+/** Text in two or four bytes per character starts with their byte-order mark, or, without one,
+    with '<' beside a zero byte. */
+bool looksLikeWideText(const void* data, size_t numBytes)
 {
-    if (utf8 == nullptr || numBytes == 0)
-        return "it is empty";
-    if (numBytes > maxBytes)
-        return "it is larger than " + juce::String(maxBytes / (1024 * 1024)) + " MB";
-
-    const auto* text = static_cast<const char*>(utf8);
-    const auto length = lengthUpToZero(text, numBytes);
-    if (!isWellFormedUtf8(text, length))
-        return "it is not UTF-8 text";
-    return XmlScanner(text, length).scan();
+    if (numBytes < 2)
+        return false;
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    const auto isMark = (bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE);
+    return isMark || (bytes[0] == 0) != (bytes[1] == 0);
 }
+
+juce::String sizeRefusal()
+{
+    return "it is larger than " + juce::String(GuardedXmlReader::maxBytes / (1024 * 1024)) + " MB";
+}
+} // namespace
 
 GuardedXmlReader::Result GuardedXmlReader::parse(const void* utf8, size_t numBytes)
 {
-    if (auto refusal = findRefusal(utf8, numBytes); refusal.isNotEmpty())
-        return {nullptr, refusal};
+    if (utf8 == nullptr || numBytes == 0)
+        return {nullptr, "it is empty"};
+    if (numBytes > maxBytes)
+        return {nullptr, sizeRefusal()};
+    if (looksLikeWideText(utf8, numBytes))
+        return {nullptr, "it is UTF-16 or UTF-32 text, not UTF-8"};
 
     const auto* text = static_cast<const char*>(utf8);
-    auto element =
-        juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(lengthUpToZero(text, numBytes))));
-    if (element == nullptr)
-        return {nullptr, "it is not well-formed XML"};
-    return {std::move(element), {}};
+    const auto length = lengthUpToZero(text, numBytes);
+    if (length == 0)
+        return {nullptr, "it is empty"};
+    // Expat checks the encoding too, but reports a broken sequence as any other fault.
+    if (!isWellFormedUtf8(text, length))
+        return {nullptr, "it is not UTF-8 text"};
+    return ExpatTreeBuilder().build(text, length);
 }
 
 GuardedXmlReader::Result GuardedXmlReader::readFile(const juce::File& file)
@@ -328,7 +207,7 @@ GuardedXmlReader::Result GuardedXmlReader::readFile(const juce::File& file)
     if (!file.existsAsFile())
         return {nullptr, "it does not exist"};
     if (file.getSize() > static_cast<juce::int64>(maxBytes))
-        return {nullptr, "it is larger than " + juce::String(maxBytes / (1024 * 1024)) + " MB"};
+        return {nullptr, sizeRefusal()};
 
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data))
@@ -338,9 +217,6 @@ GuardedXmlReader::Result GuardedXmlReader::readFile(const juce::File& file)
 
 bool GuardedXmlReader::isWellFormedUtf8(const char* text, size_t numBytes)
 {
-    // JUCE's string code trusts its UTF-8: the parser steps over a truncated sequence past the end
-    // of the text, and copying a string sizes the copy by the decoded characters, so an overlong
-    // sequence overflows it.
     const auto* bytes = reinterpret_cast<const juce::uint8*>(text);
     for (size_t i = 0; i < numBytes && bytes[i] != 0;)
     {

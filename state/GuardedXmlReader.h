@@ -6,15 +6,17 @@
 
 /**
     The one way XML from outside the plug-in is read: host state blobs, user preset files and
-    anything else a user or a host hands us.
+    anything else a user or a host hands us. Every door calls parse() (readFile() reads the file and
+    calls it); no outside byte reaches JUCE's own XML parser, which trusts its input.
 
-    JUCE's XML parser trusts its input: it recurses once per nesting level, loops for ever on a
-    processing instruction followed by text inside an element, expands the entities a DTD declares
-    without limit, walks past the end of a truncated UTF-8 sequence, and makes a ValueTree of many
-    attributes in quadratic time. So the text is scanned first, in a single pass and without
-    recursion, and parsed only when it is UTF-8 of bounded size, nesting, element and attribute
-    count, and holds no construct that parser cannot survive. Everything the plug-in writes itself
-    (a state is about 45 elements, a preset about 21, both under 2 KiB) lies far inside the limits.
+    The text is parsed by expat, a parser made for hostile input: it streams without recursion and
+    checks well-formedness itself. The tree is built here from its events, counting depth, elements
+    and attributes as they arrive, so a document past a limit is dropped before it is built. Document
+    types, entities and processing instructions (the XML declaration aside) are refused: the plug-in
+    never writes them, and they are how a crafted file makes a parser expand or fetch text. Nothing
+    after the root element is read, as JUCE never did. Text content is dropped: a state or a preset
+    lives in elements and attributes only. Everything the plug-in writes itself (a state is about 45
+    elements, a preset about 21, both under 2 KiB) lies far inside the limits.
 */
 class GuardedXmlReader
 {
@@ -38,17 +40,13 @@ public:
         bool wasRefused() const noexcept { return element == nullptr; }
     };
 
-    /** Checks and parses `numBytes` of UTF-8 text (a byte-order mark is allowed; the text ends at a
-        zero byte if one comes first). */
+    /** Parses `numBytes` of UTF-8 text (a byte-order mark is allowed; the text ends at a zero byte
+        if one comes first). Any bytes at all may be passed. */
     static Result parse(const void* utf8, size_t numBytes);
 
     /** Reads a whole file and parses it as parse() does; a file larger than maxBytes is refused
         without being read. */
     static Result readFile(const juce::File& file);
-
-    /** Why parse() would refuse the text, or an empty string when it would parse it as XML. Does not
-        parse: the text may still fail to be XML that JUCE can read. */
-    static juce::String findRefusal(const void* utf8, size_t numBytes);
 
     /** True when the bytes are well-formed UTF-8, by the ranges of the Unicode standard (no overlong
         forms, no surrogates, nothing past U+10FFFF). Stops at a zero byte. */

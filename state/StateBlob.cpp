@@ -4,14 +4,6 @@
 #include "GuardedXmlReader.h"
 #include "StateIdentifiers.h"
 
-#include <unordered_set>
-#include <utility>
-#include <vector>
-
-namespace
-{
-} // namespace
-
 juce::ValueTree StateBlob::decode(const void* data, int sizeInBytes, const juce::Identifier& rootType)
 {
     return decodeOrExplain(data, sizeInBytes, rootType).state;
@@ -42,33 +34,9 @@ StateBlob::Decoded StateBlob::decodeOrExplain(const void* data, int sizeInBytes,
         return {{}, "it is not a state of this plug-in"};
 
     auto state = juce::ValueTree::fromXml(*xml.element);
-    dropRepeatedProperties(state);
     dropValuesThatAreNotNumbers(state);
     unbindElementsOtherThanParameters(state);
     return {state, {}};
-}
-
-void StateBlob::dropRepeatedProperties(juce::ValueTree& tree)
-{
-    // Identifiers are pooled, so equal names share one address.
-    std::unordered_set<const void*> seen;
-    std::vector<std::pair<juce::Identifier, juce::var>> firstOfEachName;
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName(i);
-        if (seen.insert(name.getCharPointer().getAddress()).second)
-            firstOfEachName.emplace_back(name, tree.getProperty(name));
-    }
-
-    if (static_cast<int>(firstOfEachName.size()) != tree.getNumProperties())
-    {
-        tree.removeAllProperties(nullptr);
-        for (const auto& [name, value] : firstOfEachName)
-            tree.setProperty(name, value, nullptr);
-    }
-
-    for (auto child : tree)
-        dropRepeatedProperties(child);
 }
 
 void StateBlob::dropValuesThatAreNotNumbers(juce::ValueTree& state)

@@ -17,11 +17,10 @@ public:
     static constexpr int headerBytes = 8;
 
     /** The state tree held by the blob, or an invalid tree when the blob is refused: a bad
-        header, a text that GuardedXmlReader refuses or cannot parse, or a root element whose tag is
-        not `rootType` (compared without regard to case).
+        header, a text that GuardedXmlReader refuses, or a root element whose tag is not `rootType`
+        (compared without regard to case).
 
         The tree is cleaned so that it means the same before and after the plug-in saves it again:
-        - of an attribute given twice, the first is kept (JUCE reads the first but writes the last);
         - a "value" that is not a finite number ("nan", "inf", "1e999", "loud") is dropped, so that
           the parameter takes its default instead of reaching the engine as NaN or as JUCE's 0 for
           text (JUCE limits every other value to the parameter's range);
@@ -42,7 +41,6 @@ private:
     };
 
     static Decoded decodeOrExplain(const void* data, int sizeInBytes, const juce::Identifier& rootType);
-    static void dropRepeatedProperties(juce::ValueTree& tree);
     static void dropValuesThatAreNotNumbers(juce::ValueTree& state);
     static void unbindElementsOtherThanParameters(juce::ValueTree& state);
 };

@@ -362,6 +362,16 @@ TEST_F(PresetFilesTest, HostileFilesAreRefusedOrLoadedSafely)
         {"comments and CDATA", R"(<!-- a --><PARAMETERS wet="12"><![CDATA[<?x?>]]><!-- b --></PARAMETERS>)",
          false},
         {"escaped text", R"(<PARAMETERS wet="12" note="&lt;&amp;&#65;&#x42;"/>)", false},
+        {"no-break space in a name, markup in a value",
+         "<PARAMETERS><P\xc2\xa0 a=\"<?pi?>text\"/></PARAMETERS>", true},
+        {"many elements in a value",
+         "<PARAMETERS><P\xc2\xa0 a=\"<?pi?>" + many("<b>", 50000) + "text\"/></PARAMETERS>", true},
+        {"repeated attribute", R"(<PARAMETERS wet="12" wet="60"/>)", true},
+        {"UTF-16", std::string("\xff\xfe<\0P\0A\0R\0", 10), true},
+        {"value of 900,000 digits", "<PARAMETERS mix=\"" + many("9", 900000) + "\" wet=\"12\"/>", false},
+        {"UTF-8 with a byte-order mark",
+         "\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<PARAMETERS wet=\"12\"/>\r\n", false},
+        {"text after the root", R"(<PARAMETERS wet="12"/>trailing <?pi x?> text)", false},
     };
 
     for (const auto& c : cases)

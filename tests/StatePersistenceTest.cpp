@@ -226,18 +226,6 @@ TEST_F(StatePersistence, ValueThatIsNotAFiniteNumberFallsBackToTheDefault)
     EXPECT_FLOAT_EQ(processor.getEngineSettings().wet, 35.0f);
 }
 
-TEST_F(StatePersistence, RepeatedAttributeMeansItsFirstValueBeforeAndAfterTheNextSave)
-{
-    restore(processor, blobOf("<PARAMETERS presetIndex=\"1\" presetIndex=\"2\">"
-                              "<PARAM id=\"wet\" value=\"20\" value=\"60\"/></PARAMETERS>"));
-    EXPECT_FLOAT_EQ(valueOf(processor, wetID), 20.0f);
-
-    Processor fresh;
-    restore(fresh, save(processor));
-    EXPECT_FLOAT_EQ(valueOf(fresh, wetID), 20.0f);
-    EXPECT_EQ(static_cast<int>(fresh.apvts.state[kPresetIndex]), 1);
-}
-
 // Bound to another element, a parameter would be written nowhere once the element is replaced (the
 // mappings, the A/B slots) or never written at all (a misspelt element), and the next save would
 // not load back to the same bytes.
@@ -323,6 +311,9 @@ TEST_F(StatePersistence, RejectedBlobsLeaveValuesAloneAndReloadMappingsFromTheTr
         {"too many elements", blobOf(manyElements)},
         {"too many attributes", blobOf(manyAttributes)},
         {"too large", blobOf(tooLarge)},
+        {"repeated attribute",
+         blobOf("<PARAMETERS><PARAM id=\"wet\" value=\"20\" value=\"60\"/></PARAMETERS>")},
+        {"UTF-16", rawBlob(StateBlob::magic, 6, std::string("\xff\xfe<\0P\0", 6))},
     };
 
     for (const auto& c : cases)

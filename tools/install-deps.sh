@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ccache pkg-config git python3 patch
     juce-modules-source juce-tools
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev libflac-dev libdeflate-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev libflac-dev libdeflate-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     sox jalv jackd2 lilv-utils liblilv-dev xvfb
     # The window checks: jalv's GTK 3 UI embeds the plug-in's X11 window through a suil module, and a

@@ -39,6 +39,8 @@ for page in "$packaging"/man/*.1; do
     gzip -9n < "$page" > "$root/usr/share/man/man1/$(basename "$page").gz"
 done
 install -m 0644 "$packaging/copyright" "$doc/copyright"
+mkdir -p "$root/usr/share/lintian/overrides"
+install -m 0644 "$packaging/lintian-overrides" "$root/usr/share/lintian/overrides/$package"
 # A date that stays the same between builds of one commit, so that the package does too.
 date=$(date -R -u -d "@${SOURCE_DATE_EPOCH:-$(git -C "$packaging" log -1 --format=%ct 2> /dev/null || date +%s)}")
 printf '%s (%s) unstable; urgency=medium\n\n  * Built from the project'"'"'s sources.\n\n -- %s  %s\n' \

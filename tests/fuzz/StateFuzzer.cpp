@@ -65,9 +65,9 @@ void requireWellFormed(const juce::MemoryBlock& blob)
 /** The plug-in may refuse its own state only when a crafted state was already near the limits. */
 bool isWithinLimits(const juce::MemoryBlock& blob)
 {
-    return GuardedXmlReader::findRefusal(static_cast<const char*>(blob.getData()) + StateBlob::headerBytes,
-                                         blob.getSize() - StateBlob::headerBytes - 1)
-        .isEmpty();
+    return !GuardedXmlReader::parse(static_cast<const char*>(blob.getData()) + StateBlob::headerBytes,
+                                    blob.getSize() - StateBlob::headerBytes - 1)
+                .wasRefused();
 }
 } // namespace
 
@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare.switchSlots();
     requireParametersInRange(reloaded);
     compare.switchSlots();
-    require(Snapshot(reloaded).soundsLike(afterRestore), "switching A/B twice gives back the sound that played");
+    require(Snapshot(reloaded).soundsLike(afterRestore),
+            "switching A/B twice gives back the sound that played");
     return 0;
 }

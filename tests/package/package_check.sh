@@ -66,6 +66,13 @@ for file in usr/bin/ondrel-render usr/bin/ondrel-snapshot usr/lib/ondrel-zivirov
     "$lv2_bundle/manifest.ttl" "$lv2_bundle/Resources/Ondrel_Base.png" "$vst3_bundle/Contents/Resources/Ondrel_Base.png"; do
     [ -e "$root/$file" ] || fail "the package lacks $file"
 done
+# expat is inside the binaries, hidden: no run-time dependency, no symbol a host's own expat could meet.
+dpkg-deb -f "$deb" Depends | grep -q "libexpat" && fail "Depends lists libexpat, which is linked in statically"
+while IFS= read -r -d '' binary; do
+    nm -D --defined-only "$binary" | grep -q " XML_" && fail "$binary exports expat's symbols"
+done < <(find "$root/usr/lib" "$root/usr/bin" -type f \( -name '*.so' -o -perm -u+x \) -print0)
+grep -q "Expat maintainers" "$root/usr/share/doc/ondrel-zivirovudo-effects/copyright" ||
+    fail "the copyright file does not carry expat's licence"
 grep -q "SIL Open Font License\|SIL OPEN FONT LICENSE" "$root/usr/share/doc/ondrel-zivirovudo-effects/copyright" ||
     fail "the copyright file does not carry the font's licence"
 
