@@ -18,8 +18,9 @@ for target in "${targets[@]}"; do
     corpus=$build/corpus/$name
     artifacts=$build/artifacts/$name/
     mkdir -p "$corpus" "$artifacts"
+    # A state's text is a preset's XML: both fuzzers share the preset dictionary.
     dictionary=()
-    [ -f "$seeds/../$name.dict" ] && dictionary=(-dict="$seeds/../$name.dict")
+    case $name in state | preset) dictionary=(-dict="$seeds/../preset.dict") ;; esac
     echo "== fuzzing $name for $seconds s"
     "$build/tests/fuzz/ondrel_fuzz_$name" "$corpus" "$seeds/$name" "${dictionary[@]}" \
         -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=1024 \
