@@ -366,14 +366,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateAsHostPreset(juce::MemoryBl
 
 void TLOndrelUnderwaterEffectAudioProcessor::writeEveryValue(juce::ValueTree& state) const
 {
-    // JUCE writes a parameter's value into its tree only when it changed since the last save, so a
-    // state restored without some value would be saved with or without it depending on what the
-    // instance did before. Every saved state lists every value, the same for the same settings.
-    for (auto child : state)
-        if (child.hasType(StateIds::param))
-            if (const auto* parameter = apvts.getParameter(child[StateIds::paramId].toString()))
-                child.setProperty(StateIds::paramValue, parameter->convertFrom0to1(parameter->getValue()),
-                                  nullptr);
+    // Every saved state lists every value, the same for the same settings, whatever the instance did
+    // before.
+    pluginState.writeEveryValue(state);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
