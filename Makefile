@@ -83,8 +83,9 @@ tsan: deps
 
 # The unit tests and the real-time tests under AddressSanitizer and UndefinedBehaviorSanitizer, with
 # leak detection; suppressions cover faults inside system libraries only. Not part of `make test`.
-# The check that every bundle carries the pictures is left out: it needs the plug-in bundles, which
-# this build does not make, and reads only file names.
+# The checks that every bundle carries the pictures and that the LV2 bundle labels its presets as the
+# window does are left out: they need the plug-in bundles, which this build does not make, and read
+# only files.
 ASAN_DIR ?= build/asan
 ASAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1 \
@@ -95,7 +96,7 @@ asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		"-DCMAKE_C_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(ASAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(ASAN_FLAGS)"
 	cmake --build $(ASAN_DIR) -j$(JOBS) --target ondrel_tests ondrel_realtime_tests
-	$(ASAN_ENV) xvfb-run -a $(ASAN_DIR)/tests/ondrel_tests --gtest_filter=-ArtworkSet.EveryBundle*
+	$(ASAN_ENV) xvfb-run -a $(ASAN_DIR)/tests/ondrel_tests --gtest_filter=-ArtworkSet.EveryBundle*:Lv2FactoryPresets.*
 	$(ASAN_ENV) $(ASAN_DIR)/tests/realtime/ondrel_realtime_tests
 
 clean:

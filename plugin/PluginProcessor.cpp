@@ -149,19 +149,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
                                                           juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    // First, so that the parameters bound controllers set are read for this very block.
-    midiLearnManager.handleMidi(midi);
+    takeHostBlock(buffer, midi);
 
     const auto numSamples = buffer.getNumSamples();
-    prepareIfTheHostDidNot(numSamples);
-
-    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear(ch, 0, numSamples);
-
-    // An upstream fault must not poison the filter, resonator and hall states for good.
-    for (int ch = 0; ch < juce::jmin(getTotalNumInputChannels(), buffer.getNumChannels()); ++ch)
-        OndrelUnderwaterEffect::replaceNonFinite(buffer.getWritePointer(ch), numSamples);
-
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         // Refers to the host's channels; up to 32 channels this allocates nothing.
@@ -172,13 +162,30 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlock(juce::AudioBuffer<floa
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
-                                                                  juce::MidiBuffer&)
+                                                                  juce::MidiBuffer& midi)
 {
+    takeHostBlock(buffer, midi);
+    dryDelay.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::takeHostBlock(juce::AudioBuffer<float>& buffer,
+                                                           const juce::MidiBuffer& midi)
+{
+    // First, so that the parameters bound controllers set are read for this very block. A host's
+    // bypass silences the sound, not the controllers: they go on moving their parameters, and
+    // learning goes on capturing.
+    midiLearnManager.handleMidi(midi);
+
     const auto numSamples = buffer.getNumSamples();
     prepareIfTheHostDidNot(numSamples);
+
     for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear(ch, 0, numSamples);
-    dryDelay.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+
+    // An upstream fault must not poison the filter, resonator and hall states for good, nor the
+    // held-back input, which a bypass shares with the processed path.
+    for (int ch = 0; ch < juce::jmin(getTotalNumInputChannels(), buffer.getNumChannels()); ++ch)
+        OndrelUnderwaterEffect::replaceNonFinite(buffer.getWritePointer(ch), numSamples);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::prepareIfTheHostDidNot(int numSamples)
@@ -359,14 +366,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateAsHostPreset(juce::MemoryBl
 
 void TLOndrelUnderwaterEffectAudioProcessor::writeEveryValue(juce::ValueTree& state) const
 {
-    // JUCE writes a parameter's value into its tree only when it changed since the last save, so a
-    // state restored without some value would be saved with or without it depending on what the
-    // instance did before. Every saved state lists every value, the same for the same settings.
-    for (auto child : state)
-        if (child.hasType(StateIds::param))
-            if (const auto* parameter = apvts.getParameter(child[StateIds::paramId].toString()))
-                child.setProperty(StateIds::paramValue, parameter->convertFrom0to1(parameter->getValue()),
-                                  nullptr);
+    // Every saved state lists every value, the same for the same settings, whatever the instance did
+    // before.
+    pluginState.writeEveryValue(state);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)

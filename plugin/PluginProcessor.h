@@ -40,7 +40,8 @@ public:
     using juce::AudioProcessor::processBlock;
 
     /** Passes the input through, as late as the processed signal would be, when the host bypasses
-        the plug-in. */
+        the plug-in; non-finite input samples count as 0. Bound controllers still set their
+        parameters, and learning still captures a controller. */
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -153,6 +154,7 @@ private:
     }
     void writeEveryValue(juce::ValueTree& state) const;
     void keepWhatBelongsToTheInstance(juce::ValueTree& preset) const;
+    void takeHostBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
     void prepareIfTheHostDidNot(int numSamples);
     void processPart(juce::AudioBuffer<float>& part);
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);

@@ -6,14 +6,16 @@
 namespace
 {
 
-/** The plug-in state as a preset: current parameter values, without the MIDI mappings, which
-    belong to the user's controller setup rather than to a sound, without the name of the user
+/** The plug-in state as a preset: every parameter's current value, without the MIDI mappings,
+    which belong to the user's controller setup rather than to a sound, without the name of the user
     preset current before the save, which would misname the file's own, and without the window's
     size, which belongs to the project.
 */
 std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
 {
     auto state = manager.state.parameters.copyState();
+    // A value the tree does not hold yet would leave its parameter as it was when the file is loaded.
+    manager.state.writeEveryValue(state);
     // A preset is one sound: the bindings and the A/B slots belong to the instance.
     for (const auto& instanceOnly : {StateIds::midiMappings, StateIds::abCompare})
         for (auto child = state.getChildWithName(instanceOnly); child.isValid();

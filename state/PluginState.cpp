@@ -1,5 +1,7 @@
 #include "PluginState.h"
 
+#include "StateIdentifiers.h"
+
 PluginState::PluginState(juce::AudioProcessorValueTreeState& parameterTree,
                          juce::CriticalSection& lockForSaving) noexcept
     : parameters(parameterTree), lock(lockForSaving)
@@ -44,4 +46,13 @@ void PluginState::replaceChild(const juce::ValueTree& child)
     if (index >= 0)
         tree.removeChild(index, nullptr);
     tree.addChild(child, index, nullptr);
+}
+
+void PluginState::writeEveryValue(juce::ValueTree& stateCopy) const
+{
+    for (auto child : stateCopy)
+        if (child.hasType(StateIds::param))
+            if (const auto* parameter = parameters.getParameter(child[StateIds::paramId].toString()))
+                child.setProperty(StateIds::paramValue, parameter->convertFrom0to1(parameter->getValue()),
+                                  nullptr);
 }

@@ -176,6 +176,41 @@ TEST_F(MidiLearn, ProcessBlockHandsItsMidiToTheManagerAndLeavesTheBufferAlone)
     EXPECT_EQ(midi.getNumEvents(), 1);
 }
 
+TEST_F(MidiLearn, WhileTheHostBypassesBoundControllersStillSetTheirParameters)
+{
+    learnController(manager, 1, 7, wetID);
+    learnController(manager, 3, 20, depthID);
+    ListenerView host(*processor.apvts.getParameter(wetID));
+    processor.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> audio(2, 64);
+    audio.clear();
+
+    auto midi = controllerBuffer({{1, 7, 127}, {3, 20, 0}});
+    processor.processBlockBypassed(audio, midi);
+    manager.timerCallback();
+
+    EXPECT_FLOAT_EQ(valueOf(wetID), 100.0f);
+    EXPECT_FLOAT_EQ(valueOf(depthID), 0.0f);
+    EXPECT_EQ(host.values, std::vector<float>({1.0f}));
+    EXPECT_FLOAT_EQ(processor.getEngineSettings().cutoffHz, 14000.0f) << "the sound when the bypass ends";
+}
+
+TEST_F(MidiLearn, WhileTheHostBypassesLearningCapturesAController)
+{
+    processor.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> audio(2, 64);
+    audio.clear();
+    manager.startLearning();
+
+    auto midi = controllerBuffer({{9, 33, 64}});
+    processor.processBlockBypassed(audio, midi);
+    manager.timerCallback();
+
+    EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForControl);
+    EXPECT_EQ(manager.getLearnedCC(), 33);
+    EXPECT_EQ(manager.getLearnedChannel(), 9);
+}
+
 TEST_F(MidiLearn, LearningWalksThroughItsStatesAndNotifiesEachChange)
 {
     manager.startLearning();
@@ -434,7 +469,8 @@ TEST_F(MidiLearn, TimerRunsOnlyWhileLearningOrWhileBindingsExist)
 }
 
 // The audio thread's share of MIDI learn, capturing while learning and setting bound parameters
-// otherwise, allocates nothing, even for bursts of hundreds of controllers.
+// otherwise, allocates nothing, even for bursts of hundreds of controllers, and whether the host
+// bypasses the plug-in or not.
 TEST(MidiLearnRealtimeSafety, BlocksCarryingControllersNeverAllocate)
 {
     TLOndrelUnderwaterEffectAudioProcessor processor;
@@ -450,6 +486,7 @@ TEST(MidiLearnRealtimeSafety, BlocksCarryingControllersNeverAllocate)
             manager.startLearning();
         if (b == 200)
             manager.finishLearning();
+        host.hostBypasses = b % 100 >= 50;
 
         // Filled on the test's side, outside the counted block: the buffer may grow here.
         host.midi.clear();

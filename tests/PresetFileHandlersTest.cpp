@@ -153,6 +153,41 @@ TEST_F(PresetFilesTest, SaveThenLoadRestoresEveryValue)
     expectUserPreset("Riptide Edit", userFolder());
 }
 
+TEST_F(PresetFilesTest, AfterAHostRestoredAPartialStateTheFileStillHoldsEveryValue)
+{
+    setValue(toneID, -20.0f); // taken back to its default by the restore
+    juce::MemoryBlock partial;
+    juce::AudioProcessor::copyXmlToBinary(
+        *juce::parseXML("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/><PARAM id=\"depth\" value=\"12\"/>"
+                        "<PARAM id=\"mix\" value=\"100\"/></PARAMETERS>"),
+        partial);
+    processor.setStateInformation(partial.getData(), static_cast<int>(partial.getSize()));
+    const auto current = allValues();
+    const auto file = userFolder().getChildFile("Restored.ondl");
+
+    ASSERT_TRUE(save(file));
+
+    const auto xml = juce::parseXML(file);
+    ASSERT_NE(xml, nullptr);
+    ParameterValues written;
+    for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
+        if (param->hasAttribute("value"))
+            written[param->getStringAttribute("id")] = static_cast<float>(param->getDoubleAttribute("value"));
+    EXPECT_EQ(written, current);
+
+    // Loaded elsewhere, the file gives this very sound, whatever that instance played before.
+    for (const auto presetBefore : {-1, 4})
+    {
+        TLOndrelUnderwaterEffectAudioProcessor elsewhere;
+        if (presetBefore >= 0)
+            elsewhere.getPresetManager().loadFactoryPreset(presetBefore);
+        EXPECT_EQ(PresetFileHandlers::loadPreset(elsewhere.getPresetManager(), file).applied, 20);
+        for (const auto& [id, expected] : current)
+            EXPECT_FLOAT_EQ(elsewhere.apvts.getRawParameterValue(id)->load(), expected)
+                << id << ", after preset " << presetBefore;
+    }
+}
+
 TEST_F(PresetFilesTest, SavingReplacesAnExistingFile)
 {
     const auto file = userFolder().getChildFile("Twice.ondl");

@@ -34,6 +34,9 @@ const juce::AudioBuffer<float>& ProcessorDriver::processNoise(float amplitude)
 
 const juce::AudioBuffer<float>& ProcessorDriver::process()
 {
-    processor.processBlock(block, midi);
+    if (hostBypasses)
+        processor.processBlockBypassed(block, midi);
+    else
+        processor.processBlock(block, midi);
     return block;
 }

@@ -37,6 +37,9 @@ public:
     /** MIDI handed to the processor with every block (left empty unless a test fills it). */
     juce::MidiBuffer midi;
 
+    /** While true, blocks go through processBlockBypassed(), as when the host bypasses the plug-in. */
+    bool hostBypasses = false;
+
 private:
     TLOndrelUnderwaterEffectAudioProcessor& processor;
     juce::AudioBuffer<float> block;

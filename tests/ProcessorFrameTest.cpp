@@ -129,6 +129,36 @@ TEST_F(BlockFrame, AHostsBypassHoldsTheInputBackByTheLatencyToo)
     expectHeldBack(output, input);
 }
 
+TEST_F(BlockFrame, AHostsBypassTakesNonFiniteInputAsSilenceAndLeavesNoneForTheProcessedPath)
+{
+    processor.prepareToPlay(kRate, 512);
+    const float nonFinite[] = {std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+    const auto clean = sine(2048, 0.7f);
+    auto input = clean, scrubbed = clean;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = ch; i < 2048; i += 7)
+        {
+            input.setSample(ch, i, nonFinite[(i / 7) % 3]);
+            scrubbed.setSample(ch, i, 0.0f);
+        }
+
+    auto output = input;
+    for (int start = 0; start < 2048; start += 512)
+    {
+        juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), 2, start, 512);
+        processor.processBlockBypassed(block, midi);
+    }
+    expectHeldBack(output, scrubbed);
+
+    // The processed path plays out what the bypass held back.
+    const auto afterwards = process(sine(512, 0.7f));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE(std::isfinite(afterwards.getSample(ch, i))) << "sample " << i;
+}
+
 TEST_F(BlockFrame, SwitchingOnCrossfadesWithEqualPowerOver12Milliseconds)
 {
     // With mix at 0 the processed path is the input times the input gain, independent of the engine.

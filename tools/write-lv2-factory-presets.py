@@ -2,30 +2,34 @@
 """Describes the factory presets to LV2 hosts: writes presets.ttl into the bundle and declares each
 preset in its manifest.ttl, so that a host's preset menu (jalv, Ardour, Carla) lists them.
 
-The presets are read from the bank index the plug-in embeds (resources/presets.json), numbered by
-position as the plug-in's taskbar numbers them ("001 - Abyssal Drift"). A preset holds no values of
-its own: it asks the plug-in for program N (1 for the bank's first preset), and the plug-in loads
-factory preset N from its embedded bank as the taskbar does. So the bundle can never disagree with
-the bank, and applying a preset keeps the user's MIDI bindings.
+The labels are the names the plug-in's window lists, one a line, as LIST_COMMAND prints them
+(ondrel-render --list-presets): the plug-in's own code names the presets, so that a host's menu and
+the window can never disagree. A preset holds no values of its own: it asks the plug-in for program
+N (1 for the window's first preset), and the plug-in loads factory preset N from its embedded bank as
+the taskbar does. So the bundle can never disagree with the bank, and applying a preset keeps the
+user's MIDI bindings. The presets' URIs are numbered the same way and must stay as they are: hosts
+store them in their sessions.
 
 The build regenerates manifest.ttl before every run, so the file this appends to is always JUCE's.
 
-usage: write-lv2-factory-presets.py BUNDLE_DIR PRESETS_JSON PLUGIN_URI
+usage: write-lv2-factory-presets.py BUNDLE_DIR PLUGIN_URI LIST_COMMAND...
 """
-import json
 import os
+import subprocess
 import sys
 
 PRESETS_FILE = "presets.ttl"
 PROGRAM_KEY = ":Program"  # JUCE's LV2 state key for a program number
 
 
-def factory_labels(index_path):
-    """The bank's labels, numbered by position; the plug-in skips entries without a name or file."""
-    with open(index_path, encoding="utf-8") as f:
-        entries = json.load(f)
-    names = [str(e.get("name", "")).strip() for e in entries if str(e.get("filename", "")).strip()]
-    return ["%03d - %s" % (number, name) for number, name in enumerate(filter(None, names), start=1)]
+def factory_labels(list_command):
+    """The window's preset names, in the window's order."""
+    listed = subprocess.run(list_command, check=True, stdout=subprocess.PIPE).stdout
+    # One name a line, each ended by a line feed: only those end a name.
+    labels = listed.decode("utf-8").split("\n")[:-1]
+    if any(not label.strip() for label in labels):
+        sys.exit("%s: listed a preset without a name" % " ".join(list_command))
+    return labels
 
 
 def turtle_string(text):
@@ -36,10 +40,10 @@ def preset_uri(plugin_uri, number):
     return "<%s:factory%03d>" % (plugin_uri, number)
 
 
-def main(bundle, index_path, plugin_uri):
-    labels = factory_labels(index_path)
+def main(bundle, plugin_uri, list_command):
+    labels = factory_labels(list_command)
     if not labels:
-        sys.exit("%s: no factory presets found" % index_path)
+        sys.exit("%s: listed no factory presets" % " ".join(list_command))
 
     head = ("@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
             "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
@@ -61,4 +65,6 @@ def main(bundle, index_path, plugin_uri):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    if len(sys.argv) < 4:
+        sys.exit(__doc__.strip().splitlines()[-1])
+    main(sys.argv[1], sys.argv[2], sys.argv[3:])

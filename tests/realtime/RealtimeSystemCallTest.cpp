@@ -39,7 +39,7 @@ TEST(SystemCallMonitor, CountsTheMonitoringThreadsLocksOpensAndWrites)
 
 // The audio thread takes no lock, opens no file and writes nothing: block after block of the whole
 // chain, with parameters changing between blocks, updates arriving on the audio thread and bound
-// MIDI controllers setting their parameters.
+// MIDI controllers setting their parameters, also while the host bypasses the plug-in.
 TEST(RealtimeSystemCalls, SteadyStateBlocksTakeNoLockAndTouchNoFile)
 {
     for (const int channels : {2, 1})
@@ -55,6 +55,7 @@ TEST(RealtimeSystemCalls, SteadyStateBlocksTakeNoLockAndTouchNoFile)
         {
             host.changeRandomParameter();
             host.midi = controllerBuffer({{1, 74, b % 128}, {2, 7, (b * 5) % 128}});
+            host.hostBypasses = b % 300 >= 200;
             SystemCallMonitor monitor;
             host.processNoise(0.5f);
             processor.updateParameters();
