@@ -346,7 +346,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlo
     // Some hosts save from a thread of their own while the message thread edits the tree.
     const juce::ScopedLock lock(stateLock);
     auto copy = apvts.copyState();
-    writeEveryValue(copy);
+    pluginState.writeEveryValue(copy);
     midiLearnManager.writeMappingsTo(copy);
     if (const auto xml = copy.createXml())
         copyXmlToBinary(*xml, destData);
@@ -356,19 +356,12 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateAsHostPreset(juce::MemoryBl
 {
     const juce::ScopedLock lock(stateLock);
     auto copy = apvts.copyState();
-    writeEveryValue(copy);
+    pluginState.writeEveryValue(copy);
     for (const auto& instanceOnly : {StateIds::midiMappings, StateIds::abCompare})
         copy.removeChild(copy.getChildWithName(instanceOnly), nullptr);
     copy.setProperty(StateIds::hostPreset, true, nullptr);
     if (const auto xml = copy.createXml())
         copyXmlToBinary(*xml, destData);
-}
-
-void TLOndrelUnderwaterEffectAudioProcessor::writeEveryValue(juce::ValueTree& state) const
-{
-    // Every saved state lists every value, the same for the same settings, whatever the instance did
-    // before.
-    pluginState.writeEveryValue(state);
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::setStateInformation(const void* data, int sizeInBytes)

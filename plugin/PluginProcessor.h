@@ -152,7 +152,6 @@ private:
         const auto index = choice.getIndex();
         return juce::isPositiveAndBelow(index, choice.choices.size()) ? index : previous;
     }
-    void writeEveryValue(juce::ValueTree& state) const;
     void keepWhatBelongsToTheInstance(juce::ValueTree& preset) const;
     void takeHostBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
     void prepareIfTheHostDidNot(int numSamples);
