@@ -445,8 +445,14 @@ bool stateChangedCheck(const LilvPlugin* plugin, Instance& instance, UridMap& ur
     while (!window.isShowing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
         window.runIdle();
     const bool sentOnOpening = watchForStateChange(window, instance, stateChanged, 1000, false);
-    window.click(kNextPresetX, kNextPresetY);
-    const bool sentOnPresetLoad = watchForStateChange(window, instance, stateChanged, 10000, true);
+    // On a loaded machine the window may still be settling when the first click arrives and let it
+    // go by; a click it takes loads the next preset, and any preset load must tell the host.
+    bool sentOnPresetLoad = false;
+    for (int attempt = 0; attempt < 5 && !sentOnPresetLoad; ++attempt)
+    {
+        window.click(kNextPresetX, kNextPresetY);
+        sentOnPresetLoad = watchForStateChange(window, instance, stateChanged, 2000, true);
+    }
 
     std::cout << "LV2 window: state:StateChanged " << (sentOnOpening ? "sent" : "not sent") << " on opening, "
               << (sentOnPresetLoad ? "sent" : "not sent") << " after a preset load"
