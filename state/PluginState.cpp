@@ -24,6 +24,14 @@ void PluginState::removeProperty(const juce::Identifier& name)
     parameters.state.removeProperty(name, nullptr);
 }
 
+void PluginState::setOrRemoveProperty(const juce::Identifier& name, const juce::var& value)
+{
+    if (value.isVoid())
+        removeProperty(name);
+    else
+        setProperty(name, value);
+}
+
 juce::ValueTree PluginState::getChild(const juce::Identifier& type) const
 {
     const juce::ScopedLock scope(lock);
@@ -44,4 +52,10 @@ void PluginState::replaceChild(const juce::ValueTree& child)
     if (index >= 0)
         tree.removeChild(index, nullptr);
     tree.addChild(child, index, nullptr);
+}
+
+void PluginState::changeAsOne(const std::function<void()>& change)
+{
+    const juce::ScopedLock scope(lock);
+    change();
 }
