@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -146,6 +147,43 @@ protected:
     void setNormalised(const juce::String& id, float value)
     {
         processor.apvts.getParameter(id)->setValueNotifyingHost(value);
+    }
+
+    float value(const juce::String& id) const { return processor.apvts.getRawParameterValue(id)->load(); }
+
+    /** The control of parameter `id`. */
+    juce::Slider& sliderOf(const juce::String& id)
+    {
+        const auto& specs = getSliderSpecs();
+        const auto row =
+            std::find_if(specs.begin(), specs.end(), [&id](const auto& spec) { return spec.paramID == id; });
+        return editor->getSlider((int)std::distance(specs.begin(), row));
+    }
+
+    /** A mouse event at `x` on `slider`, whose button went down at x = 100. */
+    static juce::MouseEvent mouseOn(juce::Slider& slider, float x, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, 5.0f}, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &slider,
+                                &slider, now, {100.0f, 5.0f}, now, 1, false);
+    }
+
+    /** Presses the mouse on `slider` at x = 100 and drags it `distance` pixels sideways in ten
+        moves, without letting go. */
+    static void pressAndDrag(juce::Slider& slider, float distance)
+    {
+        const auto held = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        slider.mouseDown(mouseOn(slider, 100.0f, held));
+        for (int step = 1; step <= 10; ++step)
+            slider.mouseDrag(mouseOn(slider, 100.0f + distance * (float)step / 10.0f, held));
+    }
+
+    /** A whole drag of `slider` by `distance` pixels: pressed, moved and let go. */
+    static void drag(juce::Slider& slider, float distance)
+    {
+        pressAndDrag(slider, distance);
+        slider.mouseUp(mouseOn(slider, 100.0f + distance, {}));
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -449,13 +487,7 @@ TEST_F(EditorTest, ClearingMappingsEmptiesTheStoredList)
 TEST_F(EditorTest, TheWheelStepsAndAModifierDragsFinely)
 {
     auto& mix = editor->getSlider(17);
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto event = [&](float x, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(source, {x, 5.0f}, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                                0.0f, 0.0f, &mix, &mix, now, {100.0f, 5.0f}, now, 1, false);
-    };
+    const auto event = [&mix](float x, juce::ModifierKeys mods) { return mouseOn(mix, x, mods); };
 
     mix.setValue(50.0);
     mix.mouseWheelMove(event(100.0f, {}), juce::MouseWheelDetails{0.0f, 0.2f, false, false, false});
@@ -623,29 +655,19 @@ juce::Component* findByTitle(juce::Component& parent, const juce::String& title)
 TEST_F(EditorTest, CtrlZUndoesEachFinishedActionAndTheHostsChangesAreNoStep)
 {
     auto& mix = editor->getSlider(17);
-    const auto mixValue = [this] { return processor.apvts.getRawParameterValue(mixID)->load(); };
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto event = [&](float x, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(source, {x, 5.0f}, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                                0.0f, 0.0f, &mix, &mix, now, {100.0f, 5.0f}, now, 1, false);
-    };
+    const auto mixValue = [this] { return value(mixID); };
     const auto press = [this](juce::juce_wchar key, int modifiers)
     { return editor->keyPressed(juce::KeyPress(key, juce::ModifierKeys(modifiers), key)); };
     const auto command = juce::ModifierKeys::commandModifier;
 
     const auto before = mixValue();
-    const auto held = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    mix.mouseDown(event(100.0f, held));
-    for (int step = 1; step <= 10; ++step)
-        mix.mouseDrag(event(100.0f - (float)step * 4.0f, held));
-    mix.mouseUp(event(60.0f, {}));
+    drag(mix, -40.0f);
     const auto dragged = mixValue();
     juce::Thread::sleep((int)EditHistory::kBurstMs + 50); // the wheel then starts a step of its own
 
     for (int notch = 0; notch < 3; ++notch)
-        mix.mouseWheelMove(event(100.0f, {}), juce::MouseWheelDetails{0.0f, -0.2f, false, false, false});
+        mix.mouseWheelMove(mouseOn(mix, 100.0f, {}),
+                           juce::MouseWheelDetails{0.0f, -0.2f, false, false, false});
     const auto wheeled = mixValue();
 
     auto& label = editor->getValueLabel(17);
