@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace
@@ -704,6 +705,107 @@ TEST_F(EditorTest, CtrlZUndoesEachFinishedActionAndTheHostsChangesAreNoStep)
     processor.setStateInformation(state.getData(), (int)state.getSize());
     EXPECT_FALSE(processor.getEditHistory().canUndo());
     EXPECT_FALSE(processor.getEditHistory().canRedo());
+}
+
+namespace
+{
+/** What a host hears of the parameters: their new values, and the change gestures around them. */
+class HostParameterListener : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++gestures; }
+
+    int changes = 0, gestures = 0;
+};
+} // namespace
+
+// Undo puts back what the undone drag changed and nothing else: a parameter that automation moved
+// meanwhile, with no gesture from the window, stays where the automation put it. The host hears the
+// values undo and redo set but no gesture, so that a host writing automation does not take them for
+// the user's moves; and neither is a step of its own.
+TEST_F(EditorTest, UndoAndRedoPutBackOnlyWhatTheDragChangedAndSendTheHostNoGesture)
+{
+    auto& history = processor.getEditHistory();
+    const auto mixBefore = value(mixID);
+    drag(sliderOf(mixID), -40.0f);
+    const auto mixDragged = value(mixID);
+    ASSERT_NE(mixDragged, mixBefore);
+
+    HostParameterListener host;
+    processor.addListener(&host);
+    const struct
+    {
+        const char* action;
+        std::function<void()> run;
+        float mix;
+        float automatedDepth;
+    } cases[] = {{"undo", [&history] { history.undo(); }, mixBefore, 0.3f},
+                 {"redo", [&history] { history.redo(); }, mixDragged, 0.6f}};
+    for (const auto& c : cases)
+    {
+        setNormalised(depthID, c.automatedDepth); // automation or a bound controller: no gesture
+        const auto depth = value(depthID);
+        host.changes = host.gestures = 0;
+        c.run();
+        EXPECT_FLOAT_EQ(value(mixID), c.mix) << c.action;
+        EXPECT_FLOAT_EQ(value(depthID), depth) << c.action << " leaves what the drag did not change";
+        EXPECT_EQ(host.changes, 1) << c.action;
+        EXPECT_EQ(host.gestures, 0) << c.action;
+    }
+    processor.removeListener(&host);
+
+    history.undo();
+    EXPECT_FLOAT_EQ(value(mixID), mixBefore);
+    EXPECT_FALSE(history.canUndo()) << "the drag was the only step";
+}
+
+// Closing the window in the middle of a drag, or a host restoring a state in the middle of one,
+// leaves the history recording: the next drags are steps that undo takes back in turn. The drag
+// that was cut short is no step: the window that began it never ended it, and what came before a
+// restore is not the user's to undo into.
+TEST_F(EditorTest, DragsAfterAWindowClosedOrAStateRestoredMidDragAreSteps)
+{
+    auto& history = processor.getEditHistory();
+    juce::MemoryBlock project;
+    processor.getStateInformation(project);
+    const struct
+    {
+        const char* event;
+        std::function<void()> cutShort;
+    } cases[] = {{"the window closes mid-drag",
+                  [this]
+                  {
+                      editor.reset();
+                      editor = openEditor(processor);
+                      editor->setImages(SyntheticImages{}.shared());
+                  }},
+                 {"the host restores a state mid-drag", [this, &project]
+                  {
+                      processor.setStateInformation(project.getData(), (int)project.getSize());
+                      auto& mix = sliderOf(mixID);
+                      mix.mouseUp(mouseOn(mix, 60.0f, {}));
+                  }}};
+    for (const auto& c : cases)
+    {
+        pressAndDrag(sliderOf(mixID), -40.0f);
+        c.cutShort();
+        EXPECT_FALSE(history.canUndo()) << c.event;
+
+        const auto mixBefore = value(mixID), wetBefore = value(wetID);
+        drag(sliderOf(mixID), -30.0f);
+        drag(sliderOf(wetID), -30.0f);
+        ASSERT_NE(value(mixID), mixBefore) << c.event;
+        ASSERT_NE(value(wetID), wetBefore) << c.event;
+        history.undo();
+        EXPECT_FLOAT_EQ(value(wetID), wetBefore) << c.event;
+        EXPECT_NE(value(mixID), mixBefore) << c.event;
+        history.undo();
+        EXPECT_FLOAT_EQ(value(mixID), mixBefore) << c.event;
+        EXPECT_FALSE(history.canUndo()) << c.event;
+    }
 }
 
 namespace
