@@ -51,22 +51,29 @@ void GestureRecorder::end(int parameterIndex)
 
     const EditStep::ParameterChange change{parameterIndex, gesture.valueBefore,
                                            parameters[parameterIndex]->getValue()};
-    const auto overlapped = lastStep != gesture.lastStepAtStart;
-    auto recorded = (gesture.continuesBurst || overlapped) && steps.extend(lastStep, change, gesture.began);
-    // A gesture that moved nothing (a click on a control) is no step of its own.
-    if (!recorded && change.before != change.after)
-    {
-        EditStep step;
-        step.parameters.push_back(change);
-        if (const auto id = steps.push(std::move(step), gesture.began); id != 0)
-        {
-            lastStep = id;
-            recorded = true;
-        }
-    }
-    if (recorded)
+    if (joinLastStep(gesture, change) || startStep(change, gesture.began))
     {
         lastParameter = parameterIndex;
         lastEndMs = juce::Time::getMillisecondCounter();
     }
+}
+
+bool GestureRecorder::joinLastStep(const OpenGesture& gesture, const EditStep::ParameterChange& change)
+{
+    // A later notch of a burst, or a gesture during which another one made a step.
+    const auto overlapped = lastStep != gesture.lastStepAtStart;
+    return (gesture.continuesBurst || overlapped) && steps.extend(lastStep, change, gesture.began);
+}
+
+bool GestureRecorder::startStep(const EditStep::ParameterChange& change, UndoStack::Era began)
+{
+    // A gesture that moved nothing (a click on a control) is no step of its own.
+    if (change.before == change.after)
+        return false;
+    EditStep step;
+    step.parameters.push_back(change);
+    const auto id = steps.push(std::move(step), began);
+    if (id != 0)
+        lastStep = id;
+    return id != 0;
 }

@@ -56,6 +56,10 @@ private:
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
     void begin(int parameterIndex);
     void end(int parameterIndex);
+    /** Adds the change to the last step, where the gesture continues it; returns whether it did. */
+    bool joinLastStep(const OpenGesture& gesture, const EditStep::ParameterChange& change);
+    /** Makes the change a step of its own, where it changed anything; returns whether it did. */
+    bool startStep(const EditStep::ParameterChange& change, UndoStack::Era began);
 
     const juce::Array<juce::AudioProcessorParameter*>& parameters;
     UndoStack& steps;
