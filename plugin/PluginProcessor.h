@@ -175,8 +175,9 @@ private:
     // Holds the untouched input back by the engine's latency.
     FixedDelay dryDelay;
 
-    // Held by whoever edits the state tree outside JUCE's own parameter updates, and while a copy of
-    // it is saved, so that a host saving from another thread sees no half-made edit.
+    // Held by whoever edits the state tree outside JUCE's own parameter updates, around an A/B switch,
+    // copy, undo or redo with the parameters it sets, and while a copy of the state is saved, so that
+    // a host saving from another thread sees no half-made edit.
     juce::CriticalSection stateLock;
     MidiLearnManager midiLearnManager{apvts, stateLock};
     PluginState pluginState{apvts, stateLock};

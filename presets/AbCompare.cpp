@@ -26,20 +26,30 @@ AbCompare::Slot AbCompare::getActiveSlot() const
 
 void AbCompare::switchSlots()
 {
-    const auto playing = SoundSnapshot::capture(state);
-    const auto other = state.getChild(StateIds::abCompare).getChildWithName(StateIds::abSlot);
-    SoundSnapshot::fromTree(other, state).apply(state, presets);
-    const auto next = getActiveSlot() == Slot::a ? Slot::b : Slot::a;
-    state.replaceChild(makeSlots(next, playing.toTree(StateIds::abSlot, state)));
+    // One change: a host saving in between would store the parameters of one slot with the slots of
+    // the other, and lose a sound.
+    state.changeAsOne(
+        [this]
+        {
+            const auto playing = SoundSnapshot::capture(state);
+            const auto other = state.getChild(StateIds::abCompare).getChildWithName(StateIds::abSlot);
+            SoundSnapshot::fromTree(other, state).apply(state, presets);
+            const auto next = getActiveSlot() == Slot::a ? Slot::b : Slot::a;
+            state.replaceChild(makeSlots(next, playing.toTree(StateIds::abSlot, state)));
+        });
 }
 
 void AbCompare::copyActiveToInactive()
 {
-    const auto copy =
-        makeSlots(getActiveSlot(), SoundSnapshot::capture(state).toTree(StateIds::abSlot, state));
-    // An unchanged copy is no change the host must save.
-    if (!copy.isEquivalentTo(getSlots()))
-        state.replaceChild(copy);
+    state.changeAsOne(
+        [this]
+        {
+            const auto copy =
+                makeSlots(getActiveSlot(), SoundSnapshot::capture(state).toTree(StateIds::abSlot, state));
+            // An unchanged copy is no change the host must save.
+            if (!copy.isEquivalentTo(getSlots()))
+                state.replaceChild(copy);
+        });
 }
 
 juce::ValueTree AbCompare::getSlots() const

@@ -13,7 +13,9 @@
     the playing slot is the parameters themselves, the other one a child of the state tree. MIDI
     bindings belong to the instance, not to a slot. A switch sets the parameters as the window does
     (each change reaches the engine through the parameters' smoothing, and the host hears of it),
-    and the changed slots tell the host that the project changed.
+    and the changed slots tell the host that the project changed. A switch and a copy are each one
+    change of the plug-in state (see PluginState::changeAsOne()): a host saving on another thread
+    stores the parameters and the slots from the same side of it.
 
     Everything here runs on the message thread.
 */

@@ -1,69 +1,57 @@
 #include "EditHistory.h"
 
-bool EditHistory::Settings::operator==(const Settings& other) const
-{
-    return sound == other.sound && slots.isEquivalentTo(other.slots);
-}
-
 EditHistory::EditHistory(PluginState& pluginState, PresetManager& presetManager, AbCompare& abCompare)
     : state(pluginState), presets(presetManager), compare(abCompare),
       parameters(pluginState.parameters.processor.getParameters())
 {
-    for (auto* parameter : parameters)
-        parameter->addListener(this);
-}
-
-EditHistory::~EditHistory()
-{
-    cancelPendingUpdate();
-    for (auto* parameter : parameters)
-        parameter->removeListener(this);
 }
 
 void EditHistory::record(const std::function<void()>& action)
 {
-    handleUpdateNowIfNeeded(); // a finished gesture's step comes first
-    lastGestureParameter = -1;
-    auto before = capture();
-    {
-        // The action's own gestures are part of this step.
-        const juce::ScopedValueSetter<bool> oneStep(applying, true);
-        action();
-    }
-    if (!(before == capture()))
-        addStep(std::move(before));
+    const auto began = steps.getEra();
+    const auto before = capture();
+    // The action's own gestures are part of this step.
+    gestures.ignoreDuring(action);
+    const auto after = capture();
+    if (auto step = EditStep::between(before.sound, before.slots, after.sound, after.slots); !step.isEmpty())
+        steps.push(std::move(step), began);
 }
 
 bool EditHistory::canUndo() const
 {
-    const juce::ScopedLock hold(lock);
-    return !undoSteps.empty() || !finishedGestureSteps.empty();
+    return steps.canUndo();
 }
 
 bool EditHistory::canRedo() const
 {
-    const juce::ScopedLock hold(lock);
-    return !redoSteps.empty();
+    return steps.canRedo();
 }
 
 void EditHistory::undo()
 {
-    handleUpdateNowIfNeeded();
-    step(undoSteps, redoSteps);
+    // Under the state's lock from taking the step to putting it back, so that a host restore on
+    // another thread cannot clear the stacks in between and find the step redoable after it.
+    state.changeAsOne(
+        [this]
+        {
+            if (const auto step = steps.undo())
+                apply(step->reversed());
+        });
 }
 
 void EditHistory::redo()
 {
-    handleUpdateNowIfNeeded();
-    step(redoSteps, undoSteps);
+    state.changeAsOne(
+        [this]
+        {
+            if (const auto step = steps.redo())
+                apply(*step);
+        });
 }
 
 void EditHistory::clear()
 {
-    const juce::ScopedLock hold(lock);
-    undoSteps.clear();
-    redoSteps.clear();
-    finishedGestureSteps.clear();
+    state.changeAsOne([this] { steps.clear(); });
 }
 
 EditHistory::Settings EditHistory::capture() const
@@ -71,94 +59,21 @@ EditHistory::Settings EditHistory::capture() const
     return {SoundSnapshot::capture(state), compare.getSlots()};
 }
 
-std::vector<float> EditHistory::parameterValues() const
+void EditHistory::apply(const EditStep& step)
 {
-    std::vector<float> values;
-    for (auto* parameter : parameters)
-        values.push_back(parameter->getValue());
-    return values;
-}
+    // No gestures: the host hears each value as it hears its own automation, and no step is made.
+    for (const auto& change : step.parameters)
+        if (auto* parameter = parameters[change.index]; parameter->getValue() != change.after)
+            parameter->setValueNotifyingHost(change.after);
 
-void EditHistory::apply(const Settings& settings)
-{
-    // As the window sets them, so that the host records each change; not a step of its own.
-    const juce::ScopedValueSetter<bool> notRecorded(applying, true);
-    settings.sound.apply(state, presets);
-    compare.setSlots(settings.slots);
-}
+    for (const auto& change : step.properties)
+        state.setOrRemoveProperty(change.name, change.after);
+    if (step.slotsAfter.isValid())
+        compare.setSlots(step.slotsAfter);
 
-void EditHistory::addStep(Settings before)
-{
-    const juce::ScopedLock hold(lock);
-    undoSteps.push_back(std::move(before));
-    if ((int)undoSteps.size() > kMaxSteps)
-        undoSteps.pop_front();
-    redoSteps.clear(); // a new step ends what could be redone
-}
-
-void EditHistory::step(std::deque<Settings>& from, std::deque<Settings>& to)
-{
-    lastGestureParameter = -1; // what comes next is a step of its own
-    Settings target;
+    if (!step.properties.empty())
     {
-        const juce::ScopedLock hold(lock);
-        if (from.empty())
-            return;
-        target = std::move(from.back());
-        from.pop_back();
-    }
-    auto current = capture();
-    apply(target);
-    const juce::ScopedLock hold(lock);
-    to.push_back(std::move(current));
-}
-
-void EditHistory::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
-{
-    // Gestures come from the window, on the message thread. Several may overlap (a control that
-    // moves two parameters); the step spans them all.
-    if (applying)
-        return;
-    const auto now = juce::Time::getMillisecondCounter();
-    if (gestureIsStarting)
-    {
-        if (gesturesInProgress++ > 0)
-            return;
-        gestureJoinsLastStep =
-            parameterIndex == lastGestureParameter && now - lastGestureEndMs < kBurstMs && canUndo();
-        if (!gestureJoinsLastStep)
-            valuesBeforeGesture = parameterValues();
-        return;
-    }
-    if (gesturesInProgress == 0 || --gesturesInProgress > 0)
-        return;
-    if (gestureJoinsLastStep || valuesBeforeGesture != parameterValues())
-    {
-        if (!gestureJoinsLastStep)
-        {
-            {
-                const juce::ScopedLock hold(lock);
-                finishedGestureSteps.push_back(std::move(valuesBeforeGesture));
-            }
-            triggerAsyncUpdate();
-        }
-        lastGestureParameter = parameterIndex;
-        lastGestureEndMs = now;
-    }
-}
-
-void EditHistory::handleAsyncUpdate()
-{
-    std::vector<std::vector<float>> finished;
-    {
-        const juce::ScopedLock hold(lock);
-        finished.swap(finishedGestureSteps);
-    }
-    // Gestures move parameters only: the preset and the slots before each were those of now.
-    for (auto& valuesBefore : finished)
-    {
-        auto before = capture();
-        before.sound.values = std::move(valuesBefore);
-        addStep(std::move(before));
+        presets.syncWithStoredPresetIndex();
+        presets.storedPresetMayHaveChanged(); // the windows show the preset's name again
     }
 }

@@ -66,19 +66,8 @@ void SoundSnapshot::apply(PluginState& state, PresetManager& presets) const
         parameter->endChangeGesture();
     }
 
-    for (const auto& [id, value] :
-         {std::pair{StateIds::presetIndex, presetIndex}, std::pair{StateIds::presetName, presetName}})
-    {
-        if (value.isVoid())
-            state.removeProperty(id);
-        else
-            state.setProperty(id, value);
-    }
+    state.setOrRemoveProperty(StateIds::presetIndex, presetIndex);
+    state.setOrRemoveProperty(StateIds::presetName, presetName);
     presets.syncWithStoredPresetIndex();
     presets.storedPresetMayHaveChanged(); // the windows show the preset's name again
-}
-
-bool SoundSnapshot::operator==(const SoundSnapshot& other) const
-{
-    return values == other.values && presetIndex == other.presetIndex && presetName == other.presetName;
 }

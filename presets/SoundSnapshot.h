@@ -9,7 +9,8 @@
 
 /**
     A sound as the user set it: every parameter's value and the current preset. The edit history
-    keeps one per step, and the A/B compare one for the slot that is not playing.
+    takes one before and one after each action to find what the action changed, and the A/B
+    compare keeps one for the slot that is not playing.
 */
 struct SoundSnapshot
 {
@@ -32,7 +33,4 @@ struct SoundSnapshot
     /** Makes this the current sound. Each parameter that differs is set as the window sets it, in a
         gesture of its own, so that hosts record the change; the windows show the preset's name. */
     void apply(PluginState& state, PresetManager& presets) const;
-
-    bool operator==(const SoundSnapshot& other) const;
-    bool operator!=(const SoundSnapshot& other) const { return !(*this == other); }
 };

@@ -26,6 +26,14 @@ void PluginState::removeProperty(const juce::Identifier& name)
     parameters.state.removeProperty(name, nullptr);
 }
 
+void PluginState::setOrRemoveProperty(const juce::Identifier& name, const juce::var& value)
+{
+    if (value.isVoid())
+        removeProperty(name);
+    else
+        setProperty(name, value);
+}
+
 juce::ValueTree PluginState::getChild(const juce::Identifier& type) const
 {
     const juce::ScopedLock scope(lock);
@@ -55,4 +63,10 @@ void PluginState::writeEveryValue(juce::ValueTree& stateCopy) const
             if (const auto* parameter = parameters.getParameter(child[StateIds::paramId].toString()))
                 child.setProperty(StateIds::paramValue, parameter->convertFrom0to1(parameter->getValue()),
                                   nullptr);
+}
+
+void PluginState::changeAsOne(const std::function<void()>& change)
+{
+    const juce::ScopedLock scope(lock);
+    change();
 }

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /**
     The plug-in's state as the parts around the processor see it: the parameter tree, the properties
     of its state tree's root (the current preset, the window's size) and the children that are not
@@ -9,8 +11,9 @@
 
     A host may save the state from a thread of its own while the message thread edits the root;
     every edit made here holds the lock the processor holds while it copies the state, so a save
-    never sees half an edit. The processor owns the state; the preset manager and the editor are
-    handed it, and never the processor itself.
+    never sees half an edit, and changeAsOne() makes a change of several parts one such edit. The
+    processor owns the state; the preset manager and the editor are handed it, and never the
+    processor itself.
 */
 class PluginState
 {
@@ -28,6 +31,10 @@ public:
     /** Removes a property of the state tree's root. */
     void removeProperty(const juce::Identifier& name);
 
+    /** Sets a property of the state tree's root to `value`, or removes it when `value` is void (as
+        getProperty() gives for an absent one). */
+    void setOrRemoveProperty(const juce::Identifier& name, const juce::var& value);
+
     /** A copy of the state tree's child of type `type`; an invalid tree when it has none. */
     juce::ValueTree getChild(const juce::Identifier& type) const;
 
@@ -43,6 +50,13 @@ public:
         so a copy made after a host restored a state that left some parameters at their defaults
         would lack those; with every value written, each copy of the same settings is the same. */
     void writeEveryValue(juce::ValueTree& stateCopy) const;
+
+    /** Runs `change`, which may set parameters as well as edit the tree, as one edit: a host saving
+        on another thread stores the state as it was before or as it is after, never in between.
+        The parameters' listeners hear of their changes while the lock is held, as they do when a
+        host restores a state; so no parameter listener may take this lock (a parameter tells of
+        a change while it holds a lock of its own). Not for the audio thread. */
+    void changeAsOne(const std::function<void()>& change);
 
     /** The parameter tree, for the parameters themselves. */
     juce::AudioProcessorValueTreeState& parameters;

@@ -2,10 +2,90 @@
 #include "PresetTestSupport.h"
 #include "StateIdentifiers.h"
 
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 namespace
 {
+juce::String xmlTextOf(const juce::MemoryBlock& blob)
+{
+    return juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int)blob.getSize())->toString();
+}
+
+/**
+    A host that saves the state from a thread of its own just as an action has begun to change it:
+    at the action's first change of a parameter or of the state tree, the save starts on another
+    thread and is given time to finish there. A save that does not wait for the whole action would
+    store the state half changed; one that does stores it as the action leaves it.
+*/
+class SaveMidway : private juce::AudioProcessorParameter::Listener, private juce::ValueTree::Listener
+{
+public:
+    explicit SaveMidway(TLOndrelUnderwaterEffectAudioProcessor& processorToSave) : processor(processorToSave)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener(this);
+        processor.apvts.state.addListener(this);
+    }
+
+    ~SaveMidway() override
+    {
+        processor.apvts.state.removeListener(this);
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener(this);
+    }
+
+    /** The XML text of the state a host saved while `action` ran; empty when it changed nothing. */
+    juce::String during(const std::function<void()>& action)
+    {
+        saved = {};
+        armed = true;
+        action();
+        armed = false;
+        if (saver.joinable())
+            saver.join();
+        return saved;
+    }
+
+private:
+    static constexpr int kTimeToFinishMs = 200;
+
+    void save()
+    {
+        if (!armed.exchange(false))
+            return;
+        finished.reset(); // signalled by the last action's save, which finished after it
+        saver = std::thread(
+            [this]
+            {
+                juce::MemoryBlock blob;
+                processor.getStateInformation(blob);
+                saved = xmlTextOf(blob);
+                finished.signal();
+            });
+        finished.wait(kTimeToFinishMs);
+    }
+
+    void parameterValueChanged(int, float) override { save(); }
+    void parameterGestureChanged(int, bool) override {}
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier&) override
+    {
+        // The save's own copy writes the parameters' values into their children.
+        if (armed && tree == processor.apvts.state)
+            save();
+    }
+    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { save(); }
+    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { save(); }
+
+    TLOndrelUnderwaterEffectAudioProcessor& processor;
+    std::atomic<bool> armed{false};
+    std::thread saver;
+    juce::WaitableEvent finished;
+    juce::String saved;
+};
+
 class AbCompareTest : public PresetTest
 {
 protected:
@@ -157,4 +237,34 @@ TEST_F(AbCompareTest, AHostsPresetLoadsIntoThePlayingSlot)
     expectValues(kOndrelsLair);
     compare().switchSlots();
     expectValues(with(kDefaults, depthID, 10.0f));
+}
+
+// A host saving on a thread of its own in the middle of a switch, a copy, or the undo or redo of
+// one stores the state as the action leaves it: never the parameters of one slot with the slots of
+// the other, which would lose a sound.
+TEST_F(AbCompareTest, ASaveOnAnotherThreadStoresASwitchCopyUndoOrRedoWhole)
+{
+    setUpTwoSounds();
+    auto& history = processor.getEditHistory();
+    const struct
+    {
+        const char* action;
+        std::function<void()> run;
+    } cases[] = {
+        {"switch", [&] { history.record([this] { compare().switchSlots(); }); }},
+        {"undo of the switch", [&history] { history.undo(); }},
+        {"redo of the switch", [&history] { history.redo(); }},
+        {"copy", [&] { history.record([this] { compare().copyActiveToInactive(); }); }},
+        {"undo of the copy", [&history] { history.undo(); }},
+    };
+    SaveMidway host(processor);
+    for (const auto& c : cases)
+    {
+        const auto savedMidway = host.during(c.run);
+        EXPECT_EQ(savedMidway, xmlTextOf(saveOf(processor))) << c.action;
+    }
+    EXPECT_EQ(playing(), AbCompare::Slot::a);
+    expectValues(soundA);
+    compare().switchSlots();
+    expectValues(soundB);
 }

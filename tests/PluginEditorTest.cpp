@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace
@@ -146,6 +148,43 @@ protected:
     void setNormalised(const juce::String& id, float value)
     {
         processor.apvts.getParameter(id)->setValueNotifyingHost(value);
+    }
+
+    float value(const juce::String& id) const { return processor.apvts.getRawParameterValue(id)->load(); }
+
+    /** The control of parameter `id`. */
+    juce::Slider& sliderOf(const juce::String& id)
+    {
+        const auto& specs = getSliderSpecs();
+        const auto row =
+            std::find_if(specs.begin(), specs.end(), [&id](const auto& spec) { return spec.paramID == id; });
+        return editor->getSlider((int)std::distance(specs.begin(), row));
+    }
+
+    /** A mouse event at `x` on `slider`, whose button went down at x = 100. */
+    static juce::MouseEvent mouseOn(juce::Slider& slider, float x, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, 5.0f}, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &slider,
+                                &slider, now, {100.0f, 5.0f}, now, 1, false);
+    }
+
+    /** Presses the mouse on `slider` at x = 100 and drags it `distance` pixels sideways in ten
+        moves, without letting go. */
+    static void pressAndDrag(juce::Slider& slider, float distance)
+    {
+        const auto held = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        slider.mouseDown(mouseOn(slider, 100.0f, held));
+        for (int step = 1; step <= 10; ++step)
+            slider.mouseDrag(mouseOn(slider, 100.0f + distance * (float)step / 10.0f, held));
+    }
+
+    /** A whole drag of `slider` by `distance` pixels: pressed, moved and let go. */
+    static void drag(juce::Slider& slider, float distance)
+    {
+        pressAndDrag(slider, distance);
+        slider.mouseUp(mouseOn(slider, 100.0f + distance, {}));
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -449,13 +488,7 @@ TEST_F(EditorTest, ClearingMappingsEmptiesTheStoredList)
 TEST_F(EditorTest, TheWheelStepsAndAModifierDragsFinely)
 {
     auto& mix = editor->getSlider(17);
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto event = [&](float x, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(source, {x, 5.0f}, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                                0.0f, 0.0f, &mix, &mix, now, {100.0f, 5.0f}, now, 1, false);
-    };
+    const auto event = [&mix](float x, juce::ModifierKeys mods) { return mouseOn(mix, x, mods); };
 
     mix.setValue(50.0);
     mix.mouseWheelMove(event(100.0f, {}), juce::MouseWheelDetails{0.0f, 0.2f, false, false, false});
@@ -623,29 +656,19 @@ juce::Component* findByTitle(juce::Component& parent, const juce::String& title)
 TEST_F(EditorTest, CtrlZUndoesEachFinishedActionAndTheHostsChangesAreNoStep)
 {
     auto& mix = editor->getSlider(17);
-    const auto mixValue = [this] { return processor.apvts.getRawParameterValue(mixID)->load(); };
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto event = [&](float x, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(source, {x, 5.0f}, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
-                                0.0f, 0.0f, &mix, &mix, now, {100.0f, 5.0f}, now, 1, false);
-    };
+    const auto mixValue = [this] { return value(mixID); };
     const auto press = [this](juce::juce_wchar key, int modifiers)
     { return editor->keyPressed(juce::KeyPress(key, juce::ModifierKeys(modifiers), key)); };
     const auto command = juce::ModifierKeys::commandModifier;
 
     const auto before = mixValue();
-    const auto held = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    mix.mouseDown(event(100.0f, held));
-    for (int step = 1; step <= 10; ++step)
-        mix.mouseDrag(event(100.0f - (float)step * 4.0f, held));
-    mix.mouseUp(event(60.0f, {}));
+    drag(mix, -40.0f);
     const auto dragged = mixValue();
     juce::Thread::sleep((int)EditHistory::kBurstMs + 50); // the wheel then starts a step of its own
 
     for (int notch = 0; notch < 3; ++notch)
-        mix.mouseWheelMove(event(100.0f, {}), juce::MouseWheelDetails{0.0f, -0.2f, false, false, false});
+        mix.mouseWheelMove(mouseOn(mix, 100.0f, {}),
+                           juce::MouseWheelDetails{0.0f, -0.2f, false, false, false});
     const auto wheeled = mixValue();
 
     auto& label = editor->getValueLabel(17);
@@ -682,6 +705,107 @@ TEST_F(EditorTest, CtrlZUndoesEachFinishedActionAndTheHostsChangesAreNoStep)
     processor.setStateInformation(state.getData(), (int)state.getSize());
     EXPECT_FALSE(processor.getEditHistory().canUndo());
     EXPECT_FALSE(processor.getEditHistory().canRedo());
+}
+
+namespace
+{
+/** What a host hears of the parameters: their new values, and the change gestures around them. */
+class HostParameterListener : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++gestures; }
+
+    int changes = 0, gestures = 0;
+};
+} // namespace
+
+// Undo puts back what the undone drag changed and nothing else: a parameter that automation moved
+// meanwhile, with no gesture from the window, stays where the automation put it. The host hears the
+// values undo and redo set but no gesture, so that a host writing automation does not take them for
+// the user's moves; and neither is a step of its own.
+TEST_F(EditorTest, UndoAndRedoPutBackOnlyWhatTheDragChangedAndSendTheHostNoGesture)
+{
+    auto& history = processor.getEditHistory();
+    const auto mixBefore = value(mixID);
+    drag(sliderOf(mixID), -40.0f);
+    const auto mixDragged = value(mixID);
+    ASSERT_NE(mixDragged, mixBefore);
+
+    HostParameterListener host;
+    processor.addListener(&host);
+    const struct
+    {
+        const char* action;
+        std::function<void()> run;
+        float mix;
+        float automatedDepth;
+    } cases[] = {{"undo", [&history] { history.undo(); }, mixBefore, 0.3f},
+                 {"redo", [&history] { history.redo(); }, mixDragged, 0.6f}};
+    for (const auto& c : cases)
+    {
+        setNormalised(depthID, c.automatedDepth); // automation or a bound controller: no gesture
+        const auto depth = value(depthID);
+        host.changes = host.gestures = 0;
+        c.run();
+        EXPECT_FLOAT_EQ(value(mixID), c.mix) << c.action;
+        EXPECT_FLOAT_EQ(value(depthID), depth) << c.action << " leaves what the drag did not change";
+        EXPECT_EQ(host.changes, 1) << c.action;
+        EXPECT_EQ(host.gestures, 0) << c.action;
+    }
+    processor.removeListener(&host);
+
+    history.undo();
+    EXPECT_FLOAT_EQ(value(mixID), mixBefore);
+    EXPECT_FALSE(history.canUndo()) << "the drag was the only step";
+}
+
+// Closing the window in the middle of a drag, or a host restoring a state in the middle of one,
+// leaves the history recording: the next drags are steps that undo takes back in turn. The drag
+// that was cut short is no step: the window that began it never ended it, and what came before a
+// restore is not the user's to undo into.
+TEST_F(EditorTest, DragsAfterAWindowClosedOrAStateRestoredMidDragAreSteps)
+{
+    auto& history = processor.getEditHistory();
+    juce::MemoryBlock project;
+    processor.getStateInformation(project);
+    const struct
+    {
+        const char* event;
+        std::function<void()> cutShort;
+    } cases[] = {{"the window closes mid-drag",
+                  [this]
+                  {
+                      editor.reset();
+                      editor = openEditor(processor);
+                      editor->setImages(SyntheticImages{}.shared());
+                  }},
+                 {"the host restores a state mid-drag", [this, &project]
+                  {
+                      processor.setStateInformation(project.getData(), (int)project.getSize());
+                      auto& mix = sliderOf(mixID);
+                      mix.mouseUp(mouseOn(mix, 60.0f, {}));
+                  }}};
+    for (const auto& c : cases)
+    {
+        pressAndDrag(sliderOf(mixID), -40.0f);
+        c.cutShort();
+        EXPECT_FALSE(history.canUndo()) << c.event;
+
+        const auto mixBefore = value(mixID), wetBefore = value(wetID);
+        drag(sliderOf(mixID), -30.0f);
+        drag(sliderOf(wetID), -30.0f);
+        ASSERT_NE(value(mixID), mixBefore) << c.event;
+        ASSERT_NE(value(wetID), wetBefore) << c.event;
+        history.undo();
+        EXPECT_FLOAT_EQ(value(wetID), wetBefore) << c.event;
+        EXPECT_NE(value(mixID), mixBefore) << c.event;
+        history.undo();
+        EXPECT_FLOAT_EQ(value(mixID), mixBefore) << c.event;
+        EXPECT_FALSE(history.canUndo()) << c.event;
+    }
 }
 
 namespace
