@@ -589,3 +589,24 @@ TEST_F(TaskbarTest, AnsweringReplaceSavesAndClosesTheQuestionOnScreen)
     EXPECT_TRUE(existing.loadFileAsString().contains("PARAMETERS"));
     EXPECT_EQ(presetBox().getText(), "Keep");
 }
+
+// A screen reader meets the strip's controls by their names, in the order they sit; the bars that
+// hold them are no stops of their own.
+TEST_F(TaskbarTest, AScreenReaderMeetsTheControlsByNameInTheirOrderOnScreen)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    showOnScreen();
+    // A step to undo and one to redo, so that no arrow is disabled and left out.
+    click("Next preset");
+    click("Next preset");
+    processor.getEditHistory().undo();
+    taskbar->updateCompareState();
+
+    juce::StringArray met;
+    for (const auto* node : taskbar->getAccessibilityHandler()->getChildren())
+        met.add(node->getComponent().getTitle());
+    EXPECT_EQ(met.joinIntoString(", "),
+              "Menu, Save preset, Preset, Previous preset, Next preset, Compare A/B, "
+              "Copy to the other slot, Undo, Redo");
+}
