@@ -1,5 +1,6 @@
 #include "MessagePump.h"
 #include "PluginEditor.h"
+#include "PresetBar.h"
 #include "PresetFileHandlers.h"
 #include "PresetTestSupport.h"
 #include "TaskbarComponent.h"
@@ -24,9 +25,10 @@ protected:
 
     static juce::Component& control(TaskbarComponent& bar, const juce::String& title)
     {
-        for (auto* child : bar.getChildren())
-            if (child->getTitle() == title)
-                return *child;
+        for (auto* room : bar.getChildren())
+            for (auto* child : room->getChildren())
+                if (child->getTitle() == title)
+                    return *child;
         ADD_FAILURE() << "no control titled " << title;
         return bar;
     }
@@ -164,7 +166,8 @@ TEST_F(TaskbarTest, HitAreasFollowTheTaskbarArt)
         {
             SCOPED_TRACE(juce::String(title) + " at " + juce::String(width));
             const auto art = TaskbarLayout::areaInStrip(part) * scale;
-            const auto hit = control(title).getBounds().toFloat();
+            auto& hitArea = control(title);
+            const auto hit = taskbar->getLocalArea(&hitArea, hitArea.getLocalBounds()).toFloat();
             EXPECT_NEAR(hit.getX(), art.getX(), 0.5f);
             EXPECT_NEAR(hit.getRight(), art.getRight(), 1.0f);
             EXPECT_EQ(hit.getY(), 0.0f);
@@ -363,20 +366,20 @@ TEST_F(TaskbarTest, MenuItemsByID)
     expectShown("005 - Ondrel's Lair", 5);
     EXPECT_EQ(learns + clears, 0);
 
-    taskbar->handleMenuResult(TaskbarComponent::midiLearnItem);
-    taskbar->handleMenuResult(TaskbarComponent::clearMidiMappingsItem);
+    taskbar->handleMenuResult(PresetBar::midiLearnItem);
+    taskbar->handleMenuResult(PresetBar::clearMidiMappingsItem);
     EXPECT_EQ(learns, 1);
     EXPECT_EQ(clears, 1);
 
-    taskbar->handleMenuResult(TaskbarComponent::resetToDefaultItem);
+    taskbar->handleMenuResult(PresetBar::resetToDefaultItem);
     expectValues(kDefaults);
     expectShown("Default", 0);
 
     // Without the editor's callbacks the MIDI items do nothing.
     taskbar->onMidiLearn = nullptr;
     taskbar->onClearMidiMappings = nullptr;
-    taskbar->handleMenuResult(TaskbarComponent::midiLearnItem);
-    taskbar->handleMenuResult(TaskbarComponent::clearMidiMappingsItem);
+    taskbar->handleMenuResult(PresetBar::midiLearnItem);
+    taskbar->handleMenuResult(PresetBar::clearMidiMappingsItem);
 }
 
 // The dialog warns about the name it returns; "Keep" becomes "Keep.ondl" only afterwards.
@@ -386,7 +389,7 @@ TEST_F(TaskbarTest, ExistingPresetSurvivesADeclinedReplace)
     ASSERT_TRUE(existing.replaceWithText("precious"));
     std::optional<juce::File> asked;
     bool answerYes = false;
-    taskbar->confirmReplace = [&](const juce::File& file, std::function<void(bool)> answer)
+    taskbar->getFileDialogs().confirmReplace = [&](const juce::File& file, std::function<void(bool)> answer)
     {
         asked = file;
         answer(answerYes);
@@ -417,7 +420,7 @@ TEST_F(TaskbarTest, AnswerArrivingAfterTheWindowClosedIsDropped)
     const auto existing = userFolder().getChildFile("Keep.ondl");
     ASSERT_TRUE(existing.replaceWithText("precious"));
     std::function<void(bool)> pendingAnswer;
-    taskbar->confirmReplace = [&](const juce::File&, std::function<void(bool)> answer)
+    taskbar->getFileDialogs().confirmReplace = [&](const juce::File&, std::function<void(bool)> answer)
     { pendingAnswer = std::move(answer); };
 
     taskbar->saveChosenFile(userFolder().getChildFile("Keep"));
