@@ -180,6 +180,49 @@ TEST_F(TaskbarTest, HitAreasFollowTheTaskbarArt)
     EXPECT_EQ(control("Preset").getX(), 64);
 }
 
+// The compare bar's picture lands on the very pixels a picture drawn over the whole strip would, at
+// any size: holding it in a bar of its own must not move a sample of it by a rounding.
+TEST_F(TaskbarTest, CompareBarPictureMeetsThePixelsOfTheStripsArt)
+{
+    const auto& strip = TaskbarLayout::strip;
+    const auto& bar = TaskbarLayout::compareBar;
+    auto images = std::make_shared<FilmstripImageSet>();
+    images->taskbarStates =
+        juce::Image(juce::Image::ARGB, TaskbarLayout::CompareState::count * 312, 74, true);
+    juce::Random noise(7);
+    for (int y = 0; y < images->taskbarStates.getHeight(); ++y)
+        for (int x = 0; x < images->taskbarStates.getWidth(); ++x)
+            images->taskbarStates.setPixelAt(x, y, juce::Colour(noise.nextInt()).withAlpha((juce::uint8)255));
+    taskbar->setImages(images);
+    // B plays, with a step to undo: a cell well inside the picture's strip.
+    processor.getEditHistory().record([this] { processor.getAbCompare().switchSlots(); });
+    taskbar->updateCompareState();
+    const auto shownState = TaskbarLayout::CompareState{true, true, false}.index();
+
+    for (int width = 300; width <= 700; ++width)
+    {
+        const auto height = juce::roundToInt((float)width * bar.getHeight() / strip.getWidth());
+        taskbar->setSize(width, height);
+        const auto scale = (float)width / strip.getWidth();
+        const juce::Rectangle<float> art{(bar.getX() - strip.getX()) * scale, 0.0f, bar.getWidth() * scale,
+                                         (float)height};
+        juce::Image expected(juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g(expected);
+            FilmstripImageSet::drawCell(g, images->taskbarStates, TaskbarLayout::CompareState::count,
+                                        shownState, art);
+        }
+
+        // Only the compare bar's side: the preset bar to its left draws the preset's name.
+        const auto shown = taskbar->createComponentSnapshot(taskbar->getLocalBounds());
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = (int)art.getX(); x < width; ++x)
+                differing += shown.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "at " << width << " x " << height;
+    }
+}
+
 TEST_F(TaskbarTest, OpensOnThePresetTheStateRemembers)
 {
     expectShown("Default", 0);

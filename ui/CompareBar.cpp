@@ -40,7 +40,8 @@ void CompareBar::placeIn(const TaskbarLayout::Pixels& strip)
 {
     using Part = TaskbarLayout::Part;
     setBounds(strip.barBounds(TaskbarLayout::compareBar));
-    artArea = strip.barArtInBar(TaskbarLayout::compareBar);
+    artInStrip = strip.barArt(TaskbarLayout::compareBar);
+    stripCorner = -getPosition();
     abButton.setBounds(strip.partAreaInBar(Part::abSwitch));
     copyButton.setBounds(strip.partAreaInBar(Part::copy));
     undoButton.setBounds(strip.partAreaInBar(Part::undo));
@@ -74,14 +75,16 @@ void CompareBar::updateCompareState()
     abButton.setDescription(juce::String(playing) + " plays");
     abButton.setTooltip("A/B: " + juce::String(playing) + " plays; click to hear " + other);
     copyButton.setTooltip("Copy " + juce::String(playing) + " to " + other);
-    repaint(artArea.getSmallestIntegerContainer());
+    repaint(artInStrip.getSmallestIntegerContainer() + stripCorner);
 }
 
 void CompareBar::paint(juce::Graphics& g)
 {
-    if (images != nullptr && shownCompareState.has_value())
-        FilmstripImageSet::drawCell(g, images->taskbarStates, TaskbarLayout::CompareState::count,
-                                    shownCompareState->index(), artArea);
+    if (images == nullptr || !shownCompareState.has_value())
+        return;
+    g.setOrigin(stripCorner); // see artInStrip
+    FilmstripImageSet::drawCell(g, images->taskbarStates, TaskbarLayout::CompareState::count,
+                                shownCompareState->index(), artInStrip);
 }
 
 void CompareBar::switchSlots()

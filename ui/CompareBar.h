@@ -59,8 +59,11 @@ private:
     AbCompare& abCompare;
     SharedImageSet::Handle images;
     std::optional<TaskbarLayout::CompareState> shownCompareState; // none before the first update
-    // Where the picture of the state is drawn: the bar's art, which need not meet whole pixels.
-    juce::Rectangle<float> artArea;
+    // The bar's art in the strip's pixels (it need not meet whole ones), and where the strip's
+    // corner lies in the bar. The picture is drawn from that corner, as the strip's art is laid out,
+    // so that it meets the very pixels it would if the strip drew it.
+    juce::Rectangle<float> artInStrip;
+    juce::Point<int> stripCorner;
 
     juce::TextButton abButton, copyButton, undoButton, redoButton;
 

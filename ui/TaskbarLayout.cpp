@@ -66,8 +66,3 @@ juce::Rectangle<int> TaskbarLayout::Pixels::partAreaInBar(Part part) const noexc
 {
     return partArea(part) - barBounds(barOf(part)).getPosition();
 }
-
-juce::Rectangle<float> TaskbarLayout::Pixels::barArtInBar(juce::Rectangle<float> bar) const noexcept
-{
-    return barArt(bar) - barBounds(bar).getPosition().toFloat();
-}

@@ -62,9 +62,6 @@ public:
         /** A part's hit area from its bar's bounds. */
         juce::Rectangle<int> partAreaInBar(Part part) const noexcept;
 
-        /** A bar's art from its bounds. */
-        juce::Rectangle<float> barArtInBar(juce::Rectangle<float> bar) const noexcept;
-
     private:
         float scale; // pixels per design unit
         int height;
