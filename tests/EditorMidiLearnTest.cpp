@@ -4,6 +4,7 @@
 #include "MouseClick.h"
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
+#include "PresetBar.h"
 #include "ProcessorDriver.h"
 #include "ControlTable.h"
 
@@ -123,7 +124,7 @@ double rms(const std::vector<float>& a)
 
 TEST_F(EditorMidiLearn, WholeLearnFromTheWindowDrivesDepthAndTravelsWithTheState)
 {
-    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+    editor().getTaskbar().handleMenuResult(PresetBar::midiLearnItem);
     ASSERT_NE(overlay(), nullptr);
     EXPECT_EQ(overlay()->getBounds(), editor().getLocalBounds());
     EXPECT_EQ(overlay()->getMessageText(), "Touch a MIDI control to begin");
@@ -160,7 +161,7 @@ TEST_F(EditorMidiLearn, WholeLearnFromTheWindowDrivesDepthAndTravelsWithTheState
 
 TEST_F(EditorMidiLearn, OnlyTheNineteenControlsCanBeLearned)
 {
-    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+    editor().getTaskbar().handleMenuResult(PresetBar::midiLearnItem);
     ASSERT_NE(overlay(), nullptr);
     const auto waitForControl = [this]
     {
@@ -194,7 +195,7 @@ TEST_F(EditorMidiLearn, CancelFromTheWindowKeepsTheBindings)
     learnController(manager, 2, 10, wetID);
     const auto before = manager.getMappings();
 
-    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+    editor().getTaskbar().handleMenuResult(PresetBar::midiLearnItem);
     sendController(driver, 74, 64);
     ASSERT_TRUE(
         pumpMessagesUntil([this] { return manager.getLearnState() == MidiLearnManager::WaitingForControl; }));
@@ -208,7 +209,7 @@ TEST_F(EditorMidiLearn, CancelFromTheWindowKeepsTheBindings)
 TEST_F(EditorMidiLearn, ClearingFromTheMenuSavesAnEmptyMappingList)
 {
     learnController(manager, 1, 74, depthID);
-    editor().getTaskbar().handleMenuResult(TaskbarComponent::clearMidiMappingsItem);
+    editor().getTaskbar().handleMenuResult(PresetBar::clearMidiMappingsItem);
 
     const auto state = savedState();
     const auto xml =
@@ -221,7 +222,7 @@ TEST_F(EditorMidiLearn, ClearingFromTheMenuSavesAnEmptyMappingList)
 
 TEST_F(EditorMidiLearn, RefreshArrivingAfterTheWindowClosedIsDropped)
 {
-    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+    editor().getTaskbar().handleMenuResult(PresetBar::midiLearnItem);
     sendController(driver, 74, 64);
     manager.timerCallback(); // posts the overlay's refresh
     openEditor.reset();
@@ -240,7 +241,7 @@ TEST_F(EditorMidiLearn, ClosingTheWindowEndsALearnAsCancelDoes)
     {
         openEditor.reset();
         openEditor.reset(processor.createEditorIfNeeded());
-        editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+        editor().getTaskbar().handleMenuResult(PresetBar::midiLearnItem);
         if (stage != std::string("waiting for a controller"))
         {
             sendController(driver, 74, 64);
@@ -265,8 +266,8 @@ TEST_F(EditorMidiLearn, ClosingTheWindowEndsALearnAsCancelDoes)
 
 TEST_F(EditorMidiLearn, StartingALearnAgainKeepsTheNewOneWaiting)
 {
-    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
-    editor().getTaskbar().handleMenuResult(TaskbarComponent::midiLearnItem);
+    editor().getTaskbar().handleMenuResult(PresetBar::midiLearnItem);
+    editor().getTaskbar().handleMenuResult(PresetBar::midiLearnItem);
     pumpMessages(kSettleMs);
     EXPECT_EQ(manager.getLearnState(), MidiLearnManager::WaitingForMidi);
     ASSERT_NE(overlay(), nullptr);

@@ -1,5 +1,6 @@
 #include "MessagePump.h"
 #include "PluginEditor.h"
+#include "PresetBar.h"
 #include "PresetFileHandlers.h"
 #include "PresetTestSupport.h"
 #include "TaskbarComponent.h"
@@ -24,9 +25,10 @@ protected:
 
     static juce::Component& control(TaskbarComponent& bar, const juce::String& title)
     {
-        for (auto* child : bar.getChildren())
-            if (child->getTitle() == title)
-                return *child;
+        for (auto* room : bar.getChildren())
+            for (auto* child : room->getChildren())
+                if (child->getTitle() == title)
+                    return *child;
         ADD_FAILURE() << "no control titled " << title;
         return bar;
     }
@@ -164,7 +166,8 @@ TEST_F(TaskbarTest, HitAreasFollowTheTaskbarArt)
         {
             SCOPED_TRACE(juce::String(title) + " at " + juce::String(width));
             const auto art = TaskbarLayout::areaInStrip(part) * scale;
-            const auto hit = control(title).getBounds().toFloat();
+            auto& hitArea = control(title);
+            const auto hit = taskbar->getLocalArea(&hitArea, hitArea.getLocalBounds()).toFloat();
             EXPECT_NEAR(hit.getX(), art.getX(), 0.5f);
             EXPECT_NEAR(hit.getRight(), art.getRight(), 1.0f);
             EXPECT_EQ(hit.getY(), 0.0f);
@@ -175,6 +178,49 @@ TEST_F(TaskbarTest, HitAreasFollowTheTaskbarArt)
     // 81.7 x 414 / 524.4 is 64.4999... in single precision.
     taskbar->setSize(582, 37);
     EXPECT_EQ(control("Preset").getX(), 64);
+}
+
+// The compare bar's picture lands on the very pixels a picture drawn over the whole strip would, at
+// any size: holding it in a bar of its own must not move a sample of it by a rounding.
+TEST_F(TaskbarTest, CompareBarPictureMeetsThePixelsOfTheStripsArt)
+{
+    const auto& strip = TaskbarLayout::strip;
+    const auto& bar = TaskbarLayout::compareBar;
+    auto images = std::make_shared<FilmstripImageSet>();
+    images->taskbarStates =
+        juce::Image(juce::Image::ARGB, TaskbarLayout::CompareState::count * 312, 74, true);
+    juce::Random noise(7);
+    for (int y = 0; y < images->taskbarStates.getHeight(); ++y)
+        for (int x = 0; x < images->taskbarStates.getWidth(); ++x)
+            images->taskbarStates.setPixelAt(x, y, juce::Colour(noise.nextInt()).withAlpha((juce::uint8)255));
+    taskbar->setImages(images);
+    // B plays, with a step to undo: a cell well inside the picture's strip.
+    processor.getEditHistory().record([this] { processor.getAbCompare().switchSlots(); });
+    taskbar->updateCompareState();
+    const auto shownState = TaskbarLayout::CompareState{true, true, false}.index();
+
+    for (int width = 300; width <= 700; ++width)
+    {
+        const auto height = juce::roundToInt((float)width * bar.getHeight() / strip.getWidth());
+        taskbar->setSize(width, height);
+        const auto scale = (float)width / strip.getWidth();
+        const juce::Rectangle<float> art{(bar.getX() - strip.getX()) * scale, 0.0f, bar.getWidth() * scale,
+                                         (float)height};
+        juce::Image expected(juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g(expected);
+            FilmstripImageSet::drawCell(g, images->taskbarStates, TaskbarLayout::CompareState::count,
+                                        shownState, art);
+        }
+
+        // Only the compare bar's side: the preset bar to its left draws the preset's name.
+        const auto shown = taskbar->createComponentSnapshot(taskbar->getLocalBounds());
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = (int)art.getX(); x < width; ++x)
+                differing += shown.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "at " << width << " x " << height;
+    }
 }
 
 TEST_F(TaskbarTest, OpensOnThePresetTheStateRemembers)
@@ -363,20 +409,20 @@ TEST_F(TaskbarTest, MenuItemsByID)
     expectShown("005 - Ondrel's Lair", 5);
     EXPECT_EQ(learns + clears, 0);
 
-    taskbar->handleMenuResult(TaskbarComponent::midiLearnItem);
-    taskbar->handleMenuResult(TaskbarComponent::clearMidiMappingsItem);
+    taskbar->handleMenuResult(PresetBar::midiLearnItem);
+    taskbar->handleMenuResult(PresetBar::clearMidiMappingsItem);
     EXPECT_EQ(learns, 1);
     EXPECT_EQ(clears, 1);
 
-    taskbar->handleMenuResult(TaskbarComponent::resetToDefaultItem);
+    taskbar->handleMenuResult(PresetBar::resetToDefaultItem);
     expectValues(kDefaults);
     expectShown("Default", 0);
 
     // Without the editor's callbacks the MIDI items do nothing.
     taskbar->onMidiLearn = nullptr;
     taskbar->onClearMidiMappings = nullptr;
-    taskbar->handleMenuResult(TaskbarComponent::midiLearnItem);
-    taskbar->handleMenuResult(TaskbarComponent::clearMidiMappingsItem);
+    taskbar->handleMenuResult(PresetBar::midiLearnItem);
+    taskbar->handleMenuResult(PresetBar::clearMidiMappingsItem);
 }
 
 // The dialog warns about the name it returns; "Keep" becomes "Keep.ondl" only afterwards.
@@ -386,7 +432,7 @@ TEST_F(TaskbarTest, ExistingPresetSurvivesADeclinedReplace)
     ASSERT_TRUE(existing.replaceWithText("precious"));
     std::optional<juce::File> asked;
     bool answerYes = false;
-    taskbar->confirmReplace = [&](const juce::File& file, std::function<void(bool)> answer)
+    taskbar->getFileDialogs().confirmReplace = [&](const juce::File& file, std::function<void(bool)> answer)
     {
         asked = file;
         answer(answerYes);
@@ -417,7 +463,7 @@ TEST_F(TaskbarTest, AnswerArrivingAfterTheWindowClosedIsDropped)
     const auto existing = userFolder().getChildFile("Keep.ondl");
     ASSERT_TRUE(existing.replaceWithText("precious"));
     std::function<void(bool)> pendingAnswer;
-    taskbar->confirmReplace = [&](const juce::File&, std::function<void(bool)> answer)
+    taskbar->getFileDialogs().confirmReplace = [&](const juce::File&, std::function<void(bool)> answer)
     { pendingAnswer = std::move(answer); };
 
     taskbar->saveChosenFile(userFolder().getChildFile("Keep"));
@@ -588,4 +634,25 @@ TEST_F(TaskbarTest, AnsweringReplaceSavesAndClosesTheQuestionOnScreen)
     EXPECT_TRUE(pumpMessagesUntil([] { return findOnDesktop<juce::AlertWindow>() == nullptr; }));
     EXPECT_TRUE(existing.loadFileAsString().contains("PARAMETERS"));
     EXPECT_EQ(presetBox().getText(), "Keep");
+}
+
+// A screen reader meets the strip's controls by their names, in the order they sit; the bars that
+// hold them are no stops of their own.
+TEST_F(TaskbarTest, AScreenReaderMeetsTheControlsByNameInTheirOrderOnScreen)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    showOnScreen();
+    // A step to undo and one to redo, so that no arrow is disabled and left out.
+    click("Next preset");
+    click("Next preset");
+    processor.getEditHistory().undo();
+    taskbar->updateCompareState();
+
+    juce::StringArray met;
+    for (const auto* node : taskbar->getAccessibilityHandler()->getChildren())
+        met.add(node->getComponent().getTitle());
+    EXPECT_EQ(met.joinIntoString(", "),
+              "Menu, Save preset, Preset, Previous preset, Next preset, Compare A/B, "
+              "Copy to the other slot, Undo, Redo");
 }

@@ -30,3 +30,39 @@ juce::Rectangle<float> TaskbarLayout::areaInStrip(Part part)
     const auto range = kCompareBarParts[(size_t)(juce::jmin((int)part, (int)redo) - abSwitch)];
     return {compareBar.getX() - strip.getX() + range.getStart(), 0.0f, range.getLength(), strip.getHeight()};
 }
+
+juce::Rectangle<float> TaskbarLayout::barOf(Part part)
+{
+    return part < abSwitch ? presetBar : compareBar;
+}
+
+TaskbarLayout::Pixels::Pixels(int stripWidth, int stripHeight) noexcept
+    : scale(static_cast<float>(stripWidth) / strip.getWidth()), height(stripHeight)
+{
+}
+
+juce::Rectangle<int> TaskbarLayout::Pixels::partArea(Part part) const noexcept
+{
+    const auto area = areaInStrip(part);
+    return {juce::roundToInt(area.getX() * scale), 0, juce::roundToInt(area.getWidth() * scale), height};
+}
+
+juce::Rectangle<float> TaskbarLayout::Pixels::barArt(juce::Rectangle<float> bar) const noexcept
+{
+    return {(bar.getX() - strip.getX()) * scale, 0.0f, bar.getWidth() * scale, static_cast<float>(height)};
+}
+
+juce::Rectangle<int> TaskbarLayout::Pixels::barBounds(juce::Rectangle<float> bar) const noexcept
+{
+    // Rounding can take a part's edge a pixel past its bar's art; the bar must not clip it.
+    auto covered = barArt(bar).getSmallestIntegerContainer();
+    for (int index = 0; index < numParts; ++index)
+        if (const auto each = static_cast<Part>(index); barOf(each) == bar)
+            covered = covered.getUnion(partArea(each));
+    return covered;
+}
+
+juce::Rectangle<int> TaskbarLayout::Pixels::partAreaInBar(Part part) const noexcept
+{
+    return partArea(part) - barBounds(barOf(part)).getPosition();
+}

@@ -39,6 +39,34 @@ public:
     /** The same area from the strip's top left corner. */
     static juce::Rectangle<float> areaInStrip(Part part);
 
+    /** The bar a part lies in: presetBar or compareBar. */
+    static juce::Rectangle<float> barOf(Part part);
+
+    /** The strip laid out at a size in pixels. Every edge is reckoned from the strip's top left
+        corner, so that a part lands on the same pixels whether it is placed in the strip or in its
+        bar: each bar lays out its own parts, and their hit areas still meet the art to the pixel. */
+    class Pixels
+    {
+    public:
+        Pixels(int stripWidth, int stripHeight) noexcept;
+
+        /** A part's hit area in the strip: rounded, the strip's full height. */
+        juce::Rectangle<int> partArea(Part part) const noexcept;
+
+        /** A bar's art (presetBar or compareBar) in the strip, the strip's full height, unrounded. */
+        juce::Rectangle<float> barArt(juce::Rectangle<float> bar) const noexcept;
+
+        /** The bounds of a bar in the strip: all of its art and of its parts' hit areas. */
+        juce::Rectangle<int> barBounds(juce::Rectangle<float> bar) const noexcept;
+
+        /** A part's hit area from its bar's bounds. */
+        juce::Rectangle<int> partAreaInBar(Part part) const noexcept;
+
+    private:
+        float scale; // pixels per design unit
+        int height;
+    };
+
     /** What the compare bar shows: the slot that plays and whether there is a step to undo or to
         redo. Its picture is a strip of one cell per state, in the order of index(). */
     struct CompareState
