@@ -69,8 +69,19 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::~TLOndrelUnderwaterEffectAudioProc
     stopTimer();
     // The learn overlay points the manager at this editor; it must never call into a dead one.
     midiLearnManager.onStateChanged = nullptr;
+    endDragsLeftOpen();
     for (auto& slider : sliders)
         slider.removeListener(this);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::endDragsLeftOpen()
+{
+    // A slider's attachment never ends the gesture of a drag that the window's closing cut short,
+    // and a host recording in touch mode would hold that control for good.
+    for (size_t control = 0; control < kNumControls; ++control)
+        if (dragOpen[control])
+            if (auto* parameter = valueTreeState.getParameter(getSliderSpecs()[control].paramID))
+                parameter->endChangeGesture();
 }
 
 void TLOndrelUnderwaterEffectAudioProcessorEditor::setUpSlider(size_t control)
@@ -374,14 +385,34 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::setGlowLevel(float level)
     repaint();
 }
 
-void TLOndrelUnderwaterEffectAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+std::optional<size_t>
+TLOndrelUnderwaterEffectAudioProcessorEditor::controlOf(const juce::Slider* slider) const
 {
     const auto found =
         std::find_if(sliders.begin(), sliders.end(), [slider](auto& s) { return &s == slider; });
     if (found == sliders.end())
+        return std::nullopt;
+    return (size_t)std::distance(sliders.begin(), found);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+{
+    const auto control = controlOf(slider);
+    if (!control.has_value())
         return;
 
-    const auto control = (size_t)std::distance(sliders.begin(), found);
-    frames[control] = frameIndexFor(control);
-    repaint(EditorLayerCache::getControlArea((int)control, DesignSpace(getWidth(), getHeight())));
+    frames[*control] = frameIndexFor(*control);
+    repaint(EditorLayerCache::getControlArea((int)*control, DesignSpace(getWidth(), getHeight())));
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::sliderDragStarted(juce::Slider* slider)
+{
+    if (const auto control = controlOf(slider))
+        dragOpen[*control] = true;
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::sliderDragEnded(juce::Slider* slider)
+{
+    if (const auto control = controlOf(slider))
+        dragOpen[*control] = false;
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /**
     The plug-in's window: a picture of the console with invisible controls laid over it.
@@ -70,6 +71,8 @@ public:
     void timerCallback() override;
 
     void sliderValueChanged(juce::Slider* slider) override;
+    void sliderDragStarted(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
 
     /** The glow's current opacity, 0..1. */
     float getGlowLevel() const noexcept { return glowLevel; }
@@ -100,6 +103,8 @@ public:
 private:
     int frameIndexFor(size_t control);
     void setUpSlider(size_t control);
+    std::optional<size_t> controlOf(const juce::Slider* slider) const;
+    void endDragsLeftOpen();
     void setUpLabel(size_t control);
     void commitLabelText(size_t control);
     void clearMidiMappings();
@@ -131,6 +136,8 @@ private:
     std::array<juce::Slider, kNumControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, kNumControls>
         sliderAttachments;
+    // The controls whose drag has started and not ended.
+    std::array<bool, kNumControls> dragOpen{};
     std::array<juce::Label, kNumControls> valueLabels;
     EditorLayerCache::Frames frames{};
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;

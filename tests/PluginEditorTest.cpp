@@ -715,10 +715,18 @@ class HostParameterListener : public juce::AudioProcessorListener
 public:
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++changes; }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++gestures; }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override
+    {
+        ++gestures;
+        ++openGestures;
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override
+    {
+        ++gestures;
+        --openGestures;
+    }
 
-    int changes = 0, gestures = 0;
+    int changes = 0, gestures = 0, openGestures = 0;
 };
 } // namespace
 
@@ -771,41 +779,59 @@ TEST_F(EditorTest, DragsAfterAWindowClosedOrAStateRestoredMidDragAreSteps)
     auto& history = processor.getEditHistory();
     juce::MemoryBlock project;
     processor.getStateInformation(project);
+    HostParameterListener host;
+    processor.addListener(&host);
+    // Closing the window ends the drag it cut short, for the host and for the history; a restore
+    // replaces what the drag began from, so its end makes no step.
     const struct
     {
         const char* event;
         std::function<void()> cutShort;
+        bool cutDragIsAStep;
     } cases[] = {{"the window closes mid-drag",
                   [this]
                   {
                       editor.reset();
                       editor = openEditor(processor);
                       editor->setImages(SyntheticImages{}.shared());
-                  }},
-                 {"the host restores a state mid-drag", [this, &project]
+                  },
+                  true},
+                 {"the host restores a state mid-drag",
+                  [this, &project]
                   {
                       processor.setStateInformation(project.getData(), (int)project.getSize());
                       auto& mix = sliderOf(mixID);
                       mix.mouseUp(mouseOn(mix, 60.0f, {}));
-                  }}};
+                  },
+                  false}};
     for (const auto& c : cases)
     {
+        const auto mixBeforeCutDrag = value(mixID);
         pressAndDrag(sliderOf(mixID), -40.0f);
         c.cutShort();
-        EXPECT_FALSE(history.canUndo()) << c.event;
+        EXPECT_EQ(host.openGestures, 0) << c.event;
+        EXPECT_EQ(history.canUndo(), c.cutDragIsAStep) << c.event;
 
+        // Wet first: a drag of Mix right after the cut one would join its step, as a burst does.
         const auto mixBefore = value(mixID), wetBefore = value(wetID);
-        drag(sliderOf(mixID), -30.0f);
         drag(sliderOf(wetID), -30.0f);
+        drag(sliderOf(mixID), -30.0f);
         ASSERT_NE(value(mixID), mixBefore) << c.event;
         ASSERT_NE(value(wetID), wetBefore) << c.event;
         history.undo();
-        EXPECT_FLOAT_EQ(value(wetID), wetBefore) << c.event;
-        EXPECT_NE(value(mixID), mixBefore) << c.event;
-        history.undo();
         EXPECT_FLOAT_EQ(value(mixID), mixBefore) << c.event;
-        EXPECT_FALSE(history.canUndo()) << c.event;
+        EXPECT_NE(value(wetID), wetBefore) << c.event;
+        history.undo();
+        EXPECT_FLOAT_EQ(value(wetID), wetBefore) << c.event;
+        EXPECT_EQ(history.canUndo(), c.cutDragIsAStep) << c.event;
+        if (c.cutDragIsAStep)
+        {
+            history.undo();
+            EXPECT_FLOAT_EQ(value(mixID), mixBeforeCutDrag) << c.event;
+        }
+        history.clear();
     }
+    processor.removeListener(&host);
 }
 
 namespace
