@@ -51,6 +51,26 @@ constexpr SectionCoefficients kOutputSections[3] = {
 
 constexpr float kOutputGain = 0.9999284744f;
 
+/** The oldest line position any step touches, in steps behind the write position. */
+constexpr int deepestLineOffset()
+{
+    int deepest = std::max({kMode0.node1Read, kMode0.node1Write, kMode0.node2Read, kMode0.node2Write});
+    for (int j = 0; j < kMode0.numAllpassA; ++j)
+        deepest = std::max({deepest, kMode0.allpassAIn[j], kMode0.allpassAOut[j]});
+    for (int j = 0; j < kMode0.numAllpassB; ++j)
+        deepest = std::max({deepest, kMode0.allpassBIn[j], kMode0.allpassBOut[j]});
+    for (int k = 0; k < 4; ++k)
+        deepest = std::max({deepest, kMode0.leftTaps[k], kMode0.rightTaps[k]});
+    return deepest;
+}
+
+// A step reads only the cells up to these depths behind its write positions, and each cell it moves
+// past is written at depth 0 before it is read again, so the cells from the write positions down to
+// these depths are all the hall's memory: a clear need not touch the rest.
+constexpr int kLiveLineCells = deepestLineOffset() + 1;
+constexpr int kLiveInputCells = static_cast<int>(kInputDelaySteps) + 1;
+static_assert(kLiveLineCells < kLineSize && kLiveInputCells < kInputDelaySize, "the memories hold the loop");
+
 // The hold stages sit at the output ends of the innermost nested all-passes, B5 and B10.
 constexpr int kHoldOffsets[2] = {kMode0.allpassBOut[4], kMode0.allpassBOut[9]};
 
@@ -135,9 +155,12 @@ ConcertHall::ConcertHall() : line(kLineSize), inDelayLeft(kInputDelaySize), inDe
 
 void ConcertHall::clear() noexcept
 {
-    for (auto* memory : {&line, &inDelayLeft, &inDelayRight})
-        std::fill(memory->begin(), memory->end(), 0.0f);
+    // The steps restart at position 0 and read nothing older than the live cells from there, so
+    // zeroing those silences the 2 MB of memories as well as zeroing them all would.
     state = StepState{};
+    std::fill_n(line.begin(), kLiveLineCells, 0.0f);
+    for (auto* memory : {&inDelayLeft, &inDelayRight})
+        std::fill_n(memory->begin(), kLiveInputCells, 0.0f);
 }
 
 void ConcertHall::setDecay(float control) noexcept

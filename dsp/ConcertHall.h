@@ -61,8 +61,9 @@ public:
     /** Creates a silent hall with kMode0, a 4 s decay and the default damping shelf. */
     ConcertHall();
 
-    /** Silences the hall at once: zeroes every memory, filter state and index. Decay, damping and
-        geometry are kept. */
+    /** Silences the hall at once: zeroes every filter state and index, and the few thousand cells
+        of memory that a step can read before it has written them. Decay, damping and geometry are
+        kept. */
     void clear() noexcept;
 
     /** Sets the decay from a normalised control, clamped to 0..1: 0 gives 0.2 s, 1 gives 70 s, along

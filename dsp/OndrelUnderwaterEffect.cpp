@@ -55,9 +55,26 @@ void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& setup)
 
     filteredBuffer.setSize(numChannels, maxBlockSize);
     wavesBuffer.setSize(numChannels, maxBlockSize);
-    latencySamples = measureLatency(sampleRate);
+    latencySamples = latencyAt(sampleRate);
 
     reset();
+}
+
+int OndrelUnderwaterEffect::latencyAt(double sampleRate)
+{
+    // What measureLatency() gives at each rate; LatencyTest checks the table against it.
+    struct KnownLatency
+    {
+        double sampleRate;
+        int samples;
+    };
+    static constexpr KnownLatency kKnownLatencies[] = {{22050.0, 79},  {32000.0, 80}, {44100.0, 81},
+                                                       {48000.0, 81},  {88200.0, 83}, {96000.0, 84},
+                                                       {176400.0, 87}, {192000.0, 88}};
+    for (const auto& known : kKnownLatencies)
+        if (known.sampleRate == sampleRate)
+            return known.samples;
+    return measureLatency(sampleRate);
 }
 
 int OndrelUnderwaterEffect::measureLatency(double sampleRate)

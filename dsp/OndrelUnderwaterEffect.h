@@ -65,7 +65,12 @@ public:
         follow the settings, so that a host never has to realign while playing. */
     int getLatencySamples() const noexcept { return latencySamples; }
 
-    /** The latency getLatencySamples() reports once prepared at `sampleRate`. Allocates. */
+    /** The latency getLatencySamples() reports once prepared at `sampleRate`: from a table for the
+        usual rates, so that a host can be told it before the first prepare without running the
+        stages; measured for any other rate, which allocates. */
+    static int latencyAt(double sampleRate);
+
+    /** Measures the latency at `sampleRate` by running fresh stages on an impulse. Allocates. */
     static int measureLatency(double sampleRate);
 
     /** True when no sample is infinite or NaN. */

@@ -41,8 +41,8 @@ TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
     for (const auto* id : kAllParamIDs)
         apvts.addParameterListener(*id, this);
     // A VST3 host asks before it prepares the plug-in (between setupProcessing and setActive): it
-    // hears the latency of the usual rates, and of its own rate once prepareToPlay has measured it.
-    setLatencySamples(OndrelUnderwaterEffect::measureLatency(48000.0));
+    // hears the latency of the usual rate, and of its own rate once prepareToPlay has looked it up.
+    setLatencySamples(OndrelUnderwaterEffect::latencyAt(48000.0));
 }
 
 TLOndrelUnderwaterEffectAudioProcessor::~TLOndrelUnderwaterEffectAudioProcessor()
