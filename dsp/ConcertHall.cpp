@@ -163,6 +163,11 @@ void ConcertHall::clear() noexcept
         std::fill_n(memory->begin(), kLiveInputCells, 0.0f);
 }
 
+int ConcertHall::memorySteps() noexcept
+{
+    return kLiveInputCells + kLiveLineCells;
+}
+
 void ConcertHall::setDecay(float control) noexcept
 {
     const double shaped = shapedControl(clampControl(control), kDecayCurve);

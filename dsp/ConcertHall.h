@@ -66,6 +66,10 @@ public:
         kept. */
     void clear() noexcept;
 
+    /** The most steps a sample spends in the hall's memories before every output tap has read
+        it: after that many steps of silence in and out, nothing of it is left unheard. */
+    static int memorySteps() noexcept;
+
     /** Sets the decay from a normalised control, clamped to 0..1: 0 gives 0.2 s, 1 gives 70 s, along
         RT = 0.2 + 69.8 * control^(1 / 0.2976526618). Takes effect from the next step. */
     void setDecay(float control) noexcept;

@@ -19,9 +19,16 @@ void DepthFilter::prepare(double newSampleRate) noexcept
 
 void DepthFilter::reset() noexcept
 {
-    memories = Memories{};
+    clearMemories();
     lfoPhase = 0.0f;
     randomValue = 0.0f;
+}
+
+void DepthFilter::rest(int numSamples, const EngineSettings& settings) noexcept
+{
+    beginBlock(settings);
+    for (int i = 0; i < numSamples; ++i)
+        advanceLfo();
 }
 
 int DepthFilter::activeStages(int slope) noexcept

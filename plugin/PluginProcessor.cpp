@@ -165,7 +165,13 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlockBypassed(juce::AudioBuf
                                                                   juce::MidiBuffer& midi)
 {
     takeHostBlock(buffer, midi);
+    engine.rest(buffer.getNumSamples());
     dryDelay.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::isSwitchedOff() const noexcept
+{
+    return !onSmoother.isSmoothing() && onSmoother.getTargetValue() <= 0.0f;
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::takeHostBlock(juce::AudioBuffer<float>& buffer,
@@ -206,7 +212,11 @@ void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float
 
     copyBlock(wetCopy, part);
     wetCopy.applyGain(inGain);
-    if (wetCopy.getNumSamples() > 0 && wetCopy.getNumChannels() > 0)
+    // Once the switch has faded the processed signal out, nothing of it is heard: the engine sleeps
+    // until the switch turns back on.
+    if (isSwitchedOff())
+        engine.rest(wetCopy.getNumSamples());
+    else if (wetCopy.getNumSamples() > 0 && wetCopy.getNumChannels() > 0)
         engine.process(wetCopy);
 
     // The untouched input meets the processed signal where the engine's latency has put it.
