@@ -135,6 +135,7 @@ private:
     template <int NumActive>
     void filterChunk(const float* const* input, float* const* output, int numChannels, int offset,
                      int count) noexcept;
+    void drawRandomValue() noexcept;
     void advanceLfo() noexcept;
 
     std::array<float, kNumStages> resonances{0.70710678f, 0.70710678f, 0.70710678f, 0.70710678f};

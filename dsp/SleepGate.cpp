@@ -1,22 +1,29 @@
 #include "SleepGate.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 bool SleepGate::isBelowFloor(const float* const* channels, int numChannels, int numSamples) noexcept
 {
-    // A maximum with no early exit, which the compiler vectorises; the engine's inputs and outputs
-    // are finite here.
-    float peak = 0.0f;
+    // Compared as bits: without its sign, a float's bit pattern orders as its magnitude does. A
+    // magnitude at or above the floor turns floor - 1 - magnitude negative, and an or of those
+    // differences keeps the sign of any of them: three integer operations per sample, which
+    // vectorise on any x86-64, where a maximum would not.
+    std::uint32_t floorBits;
+    std::memcpy(&floorBits, &kFloor, sizeof floorBits);
+    std::uint32_t signs = 0;
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* const samples = channels[ch];
         for (int i = 0; i < numSamples; ++i)
         {
-            const float magnitude = samples[i] < 0.0f ? -samples[i] : samples[i];
-            peak = magnitude > peak ? magnitude : peak;
+            std::uint32_t bits;
+            std::memcpy(&bits, samples + i, sizeof bits);
+            signs |= floorBits - 1u - (bits & 0x7fffffffu);
         }
     }
-    return peak < kFloor;
+    return (signs & 0x80000000u) == 0;
 }
 
 void SleepGate::prepare(int longestMemorySamples) noexcept

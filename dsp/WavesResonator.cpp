@@ -1,5 +1,7 @@
 #include "WavesResonator.h"
 
+#include "WrappingPhase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -27,8 +29,7 @@ void WavesResonator::reset() noexcept
 void WavesResonator::rest(int numSamples, const EngineSettings& settings) noexcept
 {
     beginBlock(settings);
-    for (int i = 0; i < numSamples; ++i)
-        advancePhase();
+    WrappingPhase::skip(phase, increment, numSamples);
 }
 
 float WavesResonator::resonatorCutoff(int wavesMode) noexcept
@@ -85,19 +86,12 @@ void WavesResonator::beginBlock(const EngineSettings& settings) noexcept
     increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
 }
 
-void WavesResonator::advancePhase() noexcept
-{
-    phase += increment;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
-}
-
 void WavesResonator::beginChunk(int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
         modulationChunk[i] = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depth;
-        advancePhase();
+        WrappingPhase::step(phase, increment);
     }
 }
 

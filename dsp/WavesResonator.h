@@ -112,8 +112,6 @@ public:
     static double ringSeconds(int wavesMode, float wavesFeedbackPercent, double sampleRate) noexcept;
 
 private:
-    void advancePhase() noexcept;
-
     Memories memories;
     float modulationChunk[kChunk] = {};
     float g = 0.0f, h = 0.0f, gPlusR2 = 0.0f; // the band-pass's coefficients (see TptFilter)
