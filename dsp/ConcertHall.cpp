@@ -8,13 +8,38 @@ namespace tolvverb
 {
 namespace
 {
-constexpr int kLineSize = 1 << 18;
-constexpr int kInputDelaySize = 1 << 17;
-constexpr uint32_t kLineMask = kLineSize - 1;
-constexpr uint32_t kInputMask = kInputDelaySize - 1;
-
 // Internal steps between an input sample entering its delay and reaching its loop node (20 ms).
 constexpr uint32_t kInputDelaySteps = 480;
+
+/** The oldest line position any step touches, in steps behind the write position. */
+constexpr int deepestLineOffset()
+{
+    int deepest = std::max({kMode0.node1Read, kMode0.node1Write, kMode0.node2Read, kMode0.node2Write});
+    for (int j = 0; j < kMode0.numAllpassA; ++j)
+        deepest = std::max({deepest, kMode0.allpassAIn[j], kMode0.allpassAOut[j]});
+    for (int j = 0; j < kMode0.numAllpassB; ++j)
+        deepest = std::max({deepest, kMode0.allpassBIn[j], kMode0.allpassBOut[j]});
+    for (int k = 0; k < 4; ++k)
+        deepest = std::max({deepest, kMode0.leftTaps[k], kMode0.rightTaps[k]});
+    return deepest;
+}
+
+constexpr int nextPowerOfTwo(int atLeast)
+{
+    int power = 1;
+    while (power < atLeast)
+        power *= 2;
+    return power;
+}
+
+// A step reaches no deeper into its memories than these many cells from the write positions, and
+// only relative positions matter: rings of the next powers of two behave as any larger ones would.
+constexpr int kLineCells = deepestLineOffset() + 1;
+constexpr int kInputCells = static_cast<int>(kInputDelaySteps) + 1;
+constexpr int kLineSize = nextPowerOfTwo(kLineCells);
+constexpr int kInputDelaySize = nextPowerOfTwo(kInputCells);
+constexpr uint32_t kLineMask = kLineSize - 1;
+constexpr uint32_t kInputMask = kInputDelaySize - 1;
 
 constexpr float kLoopLength = 13452.0f;
 constexpr float kInternalRate = 24000.0f;
@@ -50,26 +75,6 @@ constexpr SectionCoefficients kOutputSections[3] = {
     {kEmphasis, 1.0f, 0.0f}};                       // de-emphasis
 
 constexpr float kOutputGain = 0.9999284744f;
-
-/** The oldest line position any step touches, in steps behind the write position. */
-constexpr int deepestLineOffset()
-{
-    int deepest = std::max({kMode0.node1Read, kMode0.node1Write, kMode0.node2Read, kMode0.node2Write});
-    for (int j = 0; j < kMode0.numAllpassA; ++j)
-        deepest = std::max({deepest, kMode0.allpassAIn[j], kMode0.allpassAOut[j]});
-    for (int j = 0; j < kMode0.numAllpassB; ++j)
-        deepest = std::max({deepest, kMode0.allpassBIn[j], kMode0.allpassBOut[j]});
-    for (int k = 0; k < 4; ++k)
-        deepest = std::max({deepest, kMode0.leftTaps[k], kMode0.rightTaps[k]});
-    return deepest;
-}
-
-// A step reads only the cells up to these depths behind its write positions, and each cell it moves
-// past is written at depth 0 before it is read again, so the cells from the write positions down to
-// these depths are all the hall's memory: a clear need not touch the rest.
-constexpr int kLiveLineCells = deepestLineOffset() + 1;
-constexpr int kLiveInputCells = static_cast<int>(kInputDelaySteps) + 1;
-static_assert(kLiveLineCells < kLineSize && kLiveInputCells < kInputDelaySize, "the memories hold the loop");
 
 // The hold stages sit at the output ends of the innermost nested all-passes, B5 and B10.
 constexpr int kHoldOffsets[2] = {kMode0.allpassBOut[4], kMode0.allpassBOut[9]};
@@ -155,17 +160,14 @@ ConcertHall::ConcertHall() : line(kLineSize), inDelayLeft(kInputDelaySize), inDe
 
 void ConcertHall::clear() noexcept
 {
-    // The steps restart at position 0 and read nothing older than the live cells from there, so
-    // zeroing those silences the 2 MB of memories as well as zeroing them all would.
+    for (auto* memory : {&line, &inDelayLeft, &inDelayRight})
+        std::fill(memory->begin(), memory->end(), 0.0f);
     state = StepState{};
-    std::fill_n(line.begin(), kLiveLineCells, 0.0f);
-    for (auto* memory : {&inDelayLeft, &inDelayRight})
-        std::fill_n(memory->begin(), kLiveInputCells, 0.0f);
 }
 
 int ConcertHall::memorySteps() noexcept
 {
-    return kLiveInputCells + kLiveLineCells;
+    return kInputCells + kLineCells;
 }
 
 void ConcertHall::setDecay(float control) noexcept

@@ -53,7 +53,8 @@ inline constexpr Mode kMode0{{3, 172, 7227, 7372},
     advances the loop once and interpolates back to two samples. Its constants assume a 48 kHz host
     rate (24 kHz inside); at other rates decay times and internal frequencies scale with the rate.
 
-    The memories (2 MB) are allocated once in the constructor; nothing else allocates.
+    The memories (about 70 kB: rings just long enough for the deepest position a step reaches) are
+    allocated once in the constructor; nothing else allocates.
 */
 class ConcertHall
 {
@@ -61,9 +62,8 @@ public:
     /** Creates a silent hall with kMode0, a 4 s decay and the default damping shelf. */
     ConcertHall();
 
-    /** Silences the hall at once: zeroes every filter state and index, and the few thousand cells
-        of memory that a step can read before it has written them. Decay, damping and geometry are
-        kept. */
+    /** Silences the hall at once: zeroes every memory, filter state and index. Decay, damping and
+        geometry are kept. */
     void clear() noexcept;
 
     /** The most steps a sample spends in the hall's memories before every output tap has read
