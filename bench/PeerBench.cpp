@@ -141,9 +141,11 @@ double measure(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat&
 }
 
 /** Our plug-in's LV2 build and the peers in one host, at 48 kHz stereo in blocks of 512, timed in
-    interleaved rounds so that none gains from its place in the run. Prints "head-to-head" lines. */
-void measureHeadToHead(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2,
-                       const std::vector<Peer>& contestants)
+    interleaved rounds so that none gains from its place in the run. On noise it prints
+    "head-to-head" lines. On silence, as on a silent track, each first hears a second of noise, then
+    silence until its tail has died away, and only then is it timed; it prints "on silence" lines. */
+void measureInTurn(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2,
+                   const std::vector<Peer>& contestants, bool onSilence)
 {
     std::vector<Peer> names;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
@@ -151,38 +153,25 @@ void measureHeadToHead(juce::AudioPluginFormatManager& formats, juce::AudioPlugi
     for (const auto& peer : contestants)
         if (auto instance = load(formats, lv2, peer, kRate, kBlock))
         {
-            contenders.emplace_back(kChannels, kRate, kBlock, processOf(*instance));
+            if (onSilence)
+            {
+                bench::TimedRuns(kChannels, kRate, kBlock, processOf(*instance)).feed(1.0);
+                contenders.emplace_back(bench::silentSignal(kChannels, kRate), kRate, kBlock,
+                                        processOf(*instance));
+                contenders.back().feed(kSilenceBeforeTimingSeconds);
+            }
+            else
+            {
+                contenders.emplace_back(kChannels, kRate, kBlock, processOf(*instance));
+            }
             instances.push_back(std::move(instance));
             names.push_back(peer);
         }
 
     const auto factors = bench::interleavedRealTimeFactors(contenders);
     for (std::size_t k = 0; k < factors.size(); ++k)
-        std::cout << "head-to-head\t" << names[k].name << "\t" << factors[k] << std::endl;
-}
-
-/** The same plug-ins on digital silence, as on a silent track: each first hears a second of noise,
-    then silence until its tail has died away, and only then is it timed. Prints "on silence" lines. */
-void measureOnSilence(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2,
-                      const std::vector<Peer>& contestants)
-{
-    std::vector<Peer> names;
-    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    std::vector<bench::TimedRuns> contenders;
-    for (const auto& peer : contestants)
-        if (auto instance = load(formats, lv2, peer, kRate, kBlock))
-        {
-            bench::TimedRuns(kChannels, kRate, kBlock, processOf(*instance)).feed(1.0);
-            contenders.emplace_back(bench::silentSignal(kChannels, kRate), kRate, kBlock,
-                                    processOf(*instance));
-            contenders.back().feed(kSilenceBeforeTimingSeconds);
-            instances.push_back(std::move(instance));
-            names.push_back(peer);
-        }
-
-    const auto factors = bench::interleavedRealTimeFactors(contenders);
-    for (std::size_t k = 0; k < factors.size(); ++k)
-        std::cout << "on silence\t" << names[k].name << "\t" << factors[k] << std::endl;
+        std::cout << (onSilence ? "on silence" : "head-to-head") << "\t" << names[k].name << "\t"
+                  << factors[k] << std::endl;
 }
 } // namespace
 
@@ -210,8 +199,8 @@ int main(int argc, char* argv[])
     const std::vector<Peer> contestants{ours, kPeers[0], kPeers[1]};
     for (const auto& peer : {ours, kPeers[0]})
         measureInstantiation(formats, *lv2, peer);
-    measureHeadToHead(formats, *lv2, contestants);
-    measureOnSilence(formats, *lv2, contestants);
+    for (const bool onSilence : {false, true})
+        measureInTurn(formats, *lv2, contestants, onSilence);
     for (const auto& peer : kPeers)
         for (const double rate : bench::kSampleRates)
             for (const int blockSize : bench::kBlockSizes)

@@ -103,7 +103,8 @@ public:
         begins with it too, so a copy written late by a racing thread lasts one block at most. */
     void updateParameters() noexcept;
 
-    /** True while the engine sleeps: on silence, with the "on" switch off, or bypassed by the host. */
+    /** True while the engine sleeps: on silence, with the "on" switch off, or bypassed by the host.
+        For the thread that processes the blocks. */
     bool isEngineAsleep() const noexcept { return engine.isAsleep(); }
 
     /** The engine's current settings, as last copied from the parameters. */
