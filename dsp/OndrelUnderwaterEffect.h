@@ -66,8 +66,8 @@ public:
     /** True while the engine sleeps. */
     bool isAsleep() const noexcept { return sleepGate.isAsleep(); }
 
-    /** Lets the engine sleep on silence (the default) or keeps it computing every sample, as a
-        reference to compare a sleeping engine with. */
+    /** Lets the engine sleep on silence (the default) or keeps it computing every sample process()
+        is given, as a reference to compare a sleeping engine with. */
     void setSleepAllowed(bool allowed) noexcept { sleepAllowed = allowed; }
 
     /** Seeds the random LFO shape's generator, for reproducible renders. */
