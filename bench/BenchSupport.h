@@ -39,15 +39,30 @@ inline juce::AudioBuffer<float> inputSignal(int numChannels, double sampleRate)
     return signal;
 }
 
-/** Feeds the looped input through a process(block) callable in blocks of blockSize and times it.
-    Denormals are flushed while it runs, as a host's audio callback does. */
+/** One second of digital silence per channel, as a silent track or bus feeds an instance. */
+inline juce::AudioBuffer<float> silentSignal(int numChannels, double sampleRate)
+{
+    juce::AudioBuffer<float> signal(numChannels, static_cast<int>(sampleRate));
+    signal.clear();
+    return signal;
+}
+
+/** Feeds the looped input (noise unless given) through a process(block) callable in blocks of
+    blockSize and times it. Denormals are flushed while it runs, as a host's audio callback does. */
 class TimedRuns
 {
 public:
     using Process = std::function<void(juce::AudioBuffer<float>&)>;
 
     TimedRuns(int numChannels, double sampleRate, int blockSizeToUse, Process processToTime)
-        : input(inputSignal(numChannels, sampleRate)), block(numChannels, blockSizeToUse),
+        : TimedRuns(inputSignal(numChannels, sampleRate), sampleRate, blockSizeToUse,
+                    std::move(processToTime))
+    {
+    }
+
+    TimedRuns(juce::AudioBuffer<float> loopedInput, double sampleRate, int blockSizeToUse,
+              Process processToTime)
+        : input(std::move(loopedInput)), block(input.getNumChannels(), blockSizeToUse),
           process(std::move(processToTime)), rate(sampleRate), blockSize(blockSizeToUse),
           blocksPerRun(static_cast<int>(kSecondsPerRun * sampleRate) / blockSizeToUse)
     {
@@ -55,6 +70,13 @@ public:
 
     /** Processes one run's worth of blocks untimed. */
     void warmUp() { run(); }
+
+    /** Processes about `seconds` of the looped input untimed. */
+    void feed(double seconds)
+    {
+        for (double fed = 0.0; fed < seconds; fed += kSecondsPerRun)
+            run();
+    }
 
     /** Processes one run's worth of blocks and returns its real-time factor (seconds of audio per
         second of CPU). */

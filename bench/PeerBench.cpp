@@ -1,13 +1,17 @@
 // ondrel_peer_bench: the real-time factor of peer plug-ins, hosted as LV2 through JUCE, on the input
 // and the stereo formats ondrel_bench measures the plug-in with. Prints one line per measurement,
 // "name<TAB>rate/channels/block<TAB>factor", for ondrel_bench --peers; problems go to stderr. First
-// it times our own LV2 build against them in the same host, in lines "head-to-head<TAB>name<TAB>factor".
+// it times how long our own LV2 build and the peers take to be ready, in lines
+// "instantiation first<TAB>name<TAB>ms" and "instantiation later<TAB>name<TAB>ms", then their speed in
+// the same host, in lines "head-to-head<TAB>name<TAB>factor" on noise and
+// "on silence<TAB>name<TAB>factor" on silence after their tails have died away.
 // usage: ondrel_peer_bench FOLDER_WITH_OUR_LV2_BUNDLE
 
 #include "BenchSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -24,6 +28,12 @@ constexpr Peer kPeers[] = {{"Dragonfly Hall", "https://github.com/michaelwillis/
                            {"Calf Filter", "http://calf.sourceforge.net/plugins/Filter"}};
 
 constexpr int kChannels = 2;
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kLaterInstances = 10;
+// Long enough after noise for every tail to die away at the default settings, and for our plug-in
+// to fall asleep.
+constexpr double kSilenceBeforeTimingSeconds = 40.0;
 
 juce::AudioPluginFormat* findLv2(juce::AudioPluginFormatManager& formats)
 {
@@ -33,11 +43,8 @@ juce::AudioPluginFormat* findLv2(juce::AudioPluginFormatManager& formats)
     return nullptr;
 }
 
-/** The plug-in at `uri`, stereo in and out, prepared with its default settings; null when it cannot
-    be loaded. */
-std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& formats,
-                                                juce::AudioPluginFormat& lv2, const Peer& peer, double rate,
-                                                int blockSize)
+/** The description of the plug-in at `uri`; null when it is not installed. */
+std::unique_ptr<juce::PluginDescription> describe(juce::AudioPluginFormat& lv2, const Peer& peer)
 {
     juce::OwnedArray<juce::PluginDescription> descriptions;
     lv2.findAllTypesForFile(descriptions, peer.uri);
@@ -46,9 +53,17 @@ std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& 
         std::cerr << peer.name << ": not installed (" << peer.uri << ")\n";
         return nullptr;
     }
+    return std::unique_ptr<juce::PluginDescription>(descriptions.removeAndReturn(0));
+}
 
+/** An instance of the described plug-in, stereo in and out, prepared with its default settings;
+    null when it cannot be made. */
+std::unique_ptr<juce::AudioPluginInstance> instantiate(juce::AudioPluginFormatManager& formats,
+                                                       const juce::PluginDescription& description,
+                                                       const Peer& peer, double rate, int blockSize)
+{
     juce::String error;
-    auto instance = formats.createPluginInstance(*descriptions[0], rate, blockSize, error);
+    auto instance = formats.createPluginInstance(description, rate, blockSize, error);
     if (instance == nullptr)
     {
         std::cerr << peer.name << ": cannot load: " << error << "\n";
@@ -67,6 +82,44 @@ std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& 
     instance->setRateAndBufferSizeDetails(rate, blockSize);
     instance->prepareToPlay(rate, blockSize);
     return instance;
+}
+
+/** The plug-in at `uri`, stereo in and out, prepared with its default settings; null when it cannot
+    be loaded. */
+std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& formats,
+                                                juce::AudioPluginFormat& lv2, const Peer& peer, double rate,
+                                                int blockSize)
+{
+    const auto description = describe(lv2, peer);
+    return description == nullptr ? nullptr : instantiate(formats, *description, peer, rate, blockSize);
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/** How long an instance takes to be ready to play (made, laid out and prepared), the first one in the
+    process and, on average, each of the later ones, which the first outlives. Prints "instantiation
+    first" and "instantiation later" lines. Runs before anything else loads the plug-ins. */
+void measureInstantiation(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2,
+                          const Peer& peer)
+{
+    const auto description = describe(lv2, peer);
+    if (description == nullptr)
+        return;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    auto start = std::chrono::steady_clock::now();
+    instances.push_back(instantiate(formats, *description, peer, kRate, kBlock));
+    const double first = millisecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kLaterInstances; ++i)
+        instances.push_back(instantiate(formats, *description, peer, kRate, kBlock));
+    const double later = millisecondsSince(start) / kLaterInstances;
+    if (instances.front() == nullptr)
+        return;
+    std::cout << "instantiation first\t" << peer.name << "\t" << first << "\n"
+              << "instantiation later\t" << peer.name << "\t" << later << std::endl;
 }
 
 bench::TimedRuns::Process processOf(juce::AudioPluginInstance& instance)
@@ -88,27 +141,37 @@ double measure(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat&
 }
 
 /** Our plug-in's LV2 build and the peers in one host, at 48 kHz stereo in blocks of 512, timed in
-    interleaved rounds so that none gains from its place in the run. Prints "head-to-head" lines. */
-void measureHeadToHead(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2)
+    interleaved rounds so that none gains from its place in the run. On noise it prints
+    "head-to-head" lines. On silence, as on a silent track, each first hears a second of noise, then
+    silence until its tail has died away, and only then is it timed; it prints "on silence" lines. */
+void measureInTurn(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2,
+                   const std::vector<Peer>& contestants, bool onSilence)
 {
-    constexpr double kRate = 48000.0;
-    constexpr int kBlock = 512;
-    const Peer ours{"Ondrel Zivirovudo Effects", ONDREL_LV2_URI};
-
     std::vector<Peer> names;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     std::vector<bench::TimedRuns> contenders;
-    for (const auto& peer : {ours, kPeers[0], kPeers[1]})
+    for (const auto& peer : contestants)
         if (auto instance = load(formats, lv2, peer, kRate, kBlock))
         {
-            contenders.emplace_back(kChannels, kRate, kBlock, processOf(*instance));
+            if (onSilence)
+            {
+                bench::TimedRuns(kChannels, kRate, kBlock, processOf(*instance)).feed(1.0);
+                contenders.emplace_back(bench::silentSignal(kChannels, kRate), kRate, kBlock,
+                                        processOf(*instance));
+                contenders.back().feed(kSilenceBeforeTimingSeconds);
+            }
+            else
+            {
+                contenders.emplace_back(kChannels, kRate, kBlock, processOf(*instance));
+            }
             instances.push_back(std::move(instance));
             names.push_back(peer);
         }
 
     const auto factors = bench::interleavedRealTimeFactors(contenders);
     for (std::size_t k = 0; k < factors.size(); ++k)
-        std::cout << "head-to-head\t" << names[k].name << "\t" << factors[k] << std::endl;
+        std::cout << (onSilence ? "on silence" : "head-to-head") << "\t" << names[k].name << "\t"
+                  << factors[k] << std::endl;
 }
 } // namespace
 
@@ -132,7 +195,12 @@ int main(int argc, char* argv[])
     // bundle has to be added explicitly (and run-bench.sh hides ~/.lv2, where an older copy may be).
     lv2->searchPathsForPlugins(juce::FileSearchPath(juce::String(argv[1])), true, false);
 
-    measureHeadToHead(formats, *lv2);
+    const Peer ours{"Ondrel Zivirovudo Effects", ONDREL_LV2_URI};
+    const std::vector<Peer> contestants{ours, kPeers[0], kPeers[1]};
+    for (const auto& peer : {ours, kPeers[0]})
+        measureInstantiation(formats, *lv2, peer);
+    for (const bool onSilence : {false, true})
+        measureInTurn(formats, *lv2, contestants, onSilence);
     for (const auto& peer : kPeers)
         for (const double rate : bench::kSampleRates)
             for (const int blockSize : bench::kBlockSizes)

@@ -1,9 +1,10 @@
 // ondrel_bench: the real-time factor of the whole plug-in over sample rates, channel counts and
 // block sizes, for the default settings and for the most expensive ones, on the vector path the
 // processor picks; then, for every path it can run, the cost of each stage and the whole plug-in's
-// factor; and, given the results of ondrel_peer_bench, the same input through peer plug-ins as ratios.
+// factor; what it costs asleep on silence; and, given the results of ondrel_peer_bench, the same input
+// through peer plug-ins as ratios, the peers on silence and how long instances take to be ready.
 //
-// usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages | --drift CPU_SECONDS
+// usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages | --sleep | --drift CPU_SECONDS
 
 #include "BenchSupport.h"
 #include "Scenarios.h"
@@ -30,7 +31,19 @@ constexpr double kTargetAvx2Default = 150.0;
 // case may cost at most this many times the defaults.
 constexpr double kTargetDragonflyRatio = 3.0;
 constexpr double kTargetWorstOverDefault = 1.4;
+// An instance asleep on silence may cost at most this share of one running on noise.
+constexpr double kTargetAsleepShare = 0.05;
+// A later instance must be ready within the first of these, the first one within the second and no
+// slower than Dragonfly Hall's first.
+constexpr double kTargetLaterInstanceMs = 5.0;
+constexpr double kTargetFirstInstanceMs = 10.0;
+// Long enough after noise for the default settings' tail to die away and the plug-in to sleep.
+constexpr double kSilenceToSleepSeconds = 40.0;
+constexpr int kTimedWakes = 2000;
 constexpr const char* kHeadToHead = "head-to-head";
+constexpr const char* kOnSilence = "on silence";
+constexpr const char* kFirstInstance = "instantiation first";
+constexpr const char* kLaterInstance = "instantiation later";
 constexpr const char* kOurs = "Ondrel Zivirovudo Effects";
 constexpr const char* kDragonfly = "Dragonfly Hall";
 
@@ -163,6 +176,130 @@ void printHeadToHead(const std::map<std::string, double>& factors)
     }
     std::cout << std::endl;
 }
+/** Microseconds of CPU per block at a real-time factor, at 48 kHz in blocks of 512. */
+double microsecondsPerBlock(double realTimeFactor)
+{
+    return 512.0 / 48000.0 / realTimeFactor * 1.0e6;
+}
+
+bench::TimedRuns::Process processOf(TLOndrelUnderwaterEffectAudioProcessor& processor, juce::MidiBuffer& midi)
+{
+    return [&processor, &midi](juce::AudioBuffer<float>& block) { processor.processBlock(block, midi); };
+}
+
+/** Mean CPU microseconds of `timed` blocks, each put through `prepare` untimed first. */
+template <typename Prepare, typename Timed>
+double meanBlockMicroseconds(Prepare&& prepare, Timed&& timed)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    double total = 0.0;
+    for (int k = 0; k < kTimedWakes; ++k)
+    {
+        prepare();
+        const double start = bench::threadCpuSeconds();
+        timed();
+        total += bench::threadCpuSeconds() - start;
+    }
+    return total / kTimedWakes * 1.0e6;
+}
+
+/** What the plug-in costs asleep on silence against running on noise, in turn in one run at the
+    defaults, and the blocks that fall asleep and that wake. */
+void printSleepRows()
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512;
+    juce::MidiBuffer midi;
+    const auto running = bench::preparedPlugIn(kDefault, kRate, 2, kBlock);
+    const auto sleeping = bench::preparedPlugIn(kDefault, kRate, 2, kBlock);
+
+    std::vector<bench::TimedRuns> contenders;
+    contenders.emplace_back(2, kRate, kBlock, processOf(*running, midi));
+    bench::TimedRuns(2, kRate, kBlock, processOf(*sleeping, midi)).feed(1.0);
+    contenders.emplace_back(bench::silentSignal(2, kRate), kRate, kBlock, processOf(*sleeping, midi));
+    contenders.back().feed(kSilenceToSleepSeconds);
+    const bool asleep = sleeping->isEngineAsleep();
+    const auto factors = bench::interleavedRealTimeFactors(contenders);
+    const double share = factors[0] / factors[1];
+
+    auto noise = bench::inputSignal(2, kRate);
+    noise.setSize(2, kBlock, true);
+    juce::AudioBuffer<float> block(2, kBlock);
+    const auto feed = [&](const juce::AudioBuffer<float>* source)
+    {
+        if (source == nullptr)
+            block.clear();
+        else
+            block.makeCopyOf(*source, true);
+    };
+    const double wakingBlock = meanBlockMicroseconds(
+        [&]
+        {
+            feed(nullptr);
+            running->processBlockBypassed(block, midi);
+            feed(&noise);
+        },
+        [&] { running->processBlock(block, midi); });
+    const double fallingAsleepBlock = meanBlockMicroseconds(
+        [&]
+        {
+            feed(&noise);
+            running->processBlock(block, midi);
+            feed(nullptr);
+        },
+        [&] { running->processBlockBypassed(block, midi); });
+
+    std::cout << "Sleep on silence (defaults, 48 kHz stereo, block 512, in turn in one run):\n"
+              << "  running on noise     " << std::setw(9) << fixed(factors[0], 1) << "x real time, "
+              << fixed(microsecondsPerBlock(factors[0]), 2) << " us per block\n"
+              << "  asleep on silence    " << std::setw(9) << fixed(factors[1], 1) << "x real time, "
+              << fixed(microsecondsPerBlock(factors[1]), 2) << " us per block ("
+              << (asleep ? "asleep" : "NOT ASLEEP") << " after " << kSilenceToSleepSeconds << " s)\n"
+              << "  asleep costs " << fixed(100.0 * share, 2) << " % of running (target at most "
+              << 100.0 * kTargetAsleepShare << " %): " << verdict(asleep && share <= kTargetAsleepShare)
+              << "\n"
+              << "  a block that wakes:  " << fixed(wakingBlock, 2) << " us ("
+              << fixed(wakingBlock / microsecondsPerBlock(factors[0]), 2) << " times a running block)\n"
+              << "  a bypassed block that falls asleep: " << fixed(fallingAsleepBlock, 2) << " us\n"
+              << std::endl;
+}
+
+/** Our LV2 build and the peers on silence after their tails, in one host, in turn. */
+void printOnSilence(const std::map<std::string, double>& factors)
+{
+    if (factors.empty())
+        return;
+    std::cout << "On digital silence after the tails died away, in one host, in turn (LV2, 48 kHz "
+                 "stereo, block 512, defaults):\n";
+    for (const auto& [name, factor] : factors)
+        std::cout << "  " << std::left << std::setw(28) << name << std::right << std::setw(10)
+                  << fixed(factor, 1) << "x real time, " << fixed(microsecondsPerBlock(factor), 2)
+                  << " us per block\n";
+    std::cout << std::endl;
+}
+
+/** How long our LV2 build and Dragonfly Hall take to be ready to play, in one host. */
+void printInstantiation(const std::map<std::string, double>& first,
+                        const std::map<std::string, double>& later)
+{
+    const auto ours = first.find(kOurs);
+    if (ours == first.end() || later.count(kOurs) == 0)
+        return;
+    std::cout << "Instantiation, made and prepared, in one host (LV2, 48 kHz stereo, block 512), in ms:\n";
+    for (const auto& [name, ms] : first)
+        std::cout << "  " << std::left << std::setw(28) << name << std::right << " first " << std::setw(7)
+                  << fixed(ms, 2) << ", later " << std::setw(7)
+                  << (later.count(name) != 0 ? fixed(later.at(name), 2) : std::string("-")) << "\n";
+    const auto dragonfly = first.find(kDragonfly);
+    const bool firstMet = ours->second <= kTargetFirstInstanceMs &&
+                          (dragonfly == first.end() || ours->second <= dragonfly->second);
+    std::cout << "  first instance at most " << kTargetFirstInstanceMs << " ms and no slower than "
+              << kDragonfly << "'s: " << verdict(firstMet) << "\n"
+              << "  later instances at most " << kTargetLaterInstanceMs
+              << " ms: " << verdict(later.at(kOurs) <= kTargetLaterInstanceMs) << "\n"
+              << std::endl;
+}
+
 /** The stage costs and the whole plug-in's factors on each vector path the processor can run. */
 void printPerPath()
 {
@@ -211,6 +348,11 @@ int main(int argc, char* argv[])
         printPerPath();
         return 0;
     }
+    if (argc == 2 && std::string(argv[1]) == "--sleep")
+    {
+        printSleepRows();
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--drift")
     {
         printDrift(std::atof(argv[2]));
@@ -220,17 +362,29 @@ int main(int argc, char* argv[])
         peers = readPeers(argv[2]);
     else if (argc != 1)
     {
-        std::cerr << "usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages | --drift CPU_SECONDS\n";
+        std::cerr
+            << "usage: ondrel_bench [--peers PEER_RESULTS.tsv] | --stages | --sleep | --drift CPU_SECONDS\n";
         return 2;
     }
 
-    std::map<std::string, double> headToHead;
-    if (const auto found = peers.find(kHeadToHead); found != peers.end())
+    const auto takeGroup = [&peers](const char* group)
     {
-        headToHead = found->second;
-        peers.erase(found);
-    }
+        std::map<std::string, double> lines;
+        if (const auto found = peers.find(group); found != peers.end())
+        {
+            lines = found->second;
+            peers.erase(found);
+        }
+        return lines;
+    };
+    const auto headToHead = takeGroup(kHeadToHead);
+    const auto onSilence = takeGroup(kOnSilence);
+    const auto firstInstance = takeGroup(kFirstInstance);
+    const auto laterInstance = takeGroup(kLaterInstance);
+    printInstantiation(firstInstance, laterInstance);
     printHeadToHead(headToHead);
+    printOnSilence(onSilence);
+    printSleepRows();
     printTargets(printRealTimeTable(peers), peers);
     printPerPath();
     return 0;

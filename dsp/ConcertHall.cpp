@@ -8,13 +8,38 @@ namespace tolvverb
 {
 namespace
 {
-constexpr int kLineSize = 1 << 18;
-constexpr int kInputDelaySize = 1 << 17;
-constexpr uint32_t kLineMask = kLineSize - 1;
-constexpr uint32_t kInputMask = kInputDelaySize - 1;
-
 // Internal steps between an input sample entering its delay and reaching its loop node (20 ms).
 constexpr uint32_t kInputDelaySteps = 480;
+
+/** The oldest line position any step touches, in steps behind the write position. */
+constexpr int deepestLineOffset()
+{
+    int deepest = std::max({kMode0.node1Read, kMode0.node1Write, kMode0.node2Read, kMode0.node2Write});
+    for (int j = 0; j < kMode0.numAllpassA; ++j)
+        deepest = std::max({deepest, kMode0.allpassAIn[j], kMode0.allpassAOut[j]});
+    for (int j = 0; j < kMode0.numAllpassB; ++j)
+        deepest = std::max({deepest, kMode0.allpassBIn[j], kMode0.allpassBOut[j]});
+    for (int k = 0; k < 4; ++k)
+        deepest = std::max({deepest, kMode0.leftTaps[k], kMode0.rightTaps[k]});
+    return deepest;
+}
+
+constexpr int nextPowerOfTwo(int atLeast)
+{
+    int power = 1;
+    while (power < atLeast)
+        power *= 2;
+    return power;
+}
+
+// A step reaches no deeper into its memories than these many cells from the write positions, and
+// only relative positions matter: rings of the next powers of two behave as any larger ones would.
+constexpr int kLineCells = deepestLineOffset() + 1;
+constexpr int kInputCells = static_cast<int>(kInputDelaySteps) + 1;
+constexpr int kLineSize = nextPowerOfTwo(kLineCells);
+constexpr int kInputDelaySize = nextPowerOfTwo(kInputCells);
+constexpr uint32_t kLineMask = kLineSize - 1;
+constexpr uint32_t kInputMask = kInputDelaySize - 1;
 
 constexpr float kLoopLength = 13452.0f;
 constexpr float kInternalRate = 24000.0f;
@@ -138,6 +163,11 @@ void ConcertHall::clear() noexcept
     for (auto* memory : {&line, &inDelayLeft, &inDelayRight})
         std::fill(memory->begin(), memory->end(), 0.0f);
     state = StepState{};
+}
+
+int ConcertHall::memorySteps() noexcept
+{
+    return kInputCells + kLineCells;
 }
 
 void ConcertHall::setDecay(float control) noexcept

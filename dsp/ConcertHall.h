@@ -53,7 +53,8 @@ inline constexpr Mode kMode0{{3, 172, 7227, 7372},
     advances the loop once and interpolates back to two samples. Its constants assume a 48 kHz host
     rate (24 kHz inside); at other rates decay times and internal frequencies scale with the rate.
 
-    The memories (2 MB) are allocated once in the constructor; nothing else allocates.
+    The memories (about 70 kB: rings just long enough for the deepest position a step reaches) are
+    allocated once in the constructor; nothing else allocates.
 */
 class ConcertHall
 {
@@ -64,6 +65,10 @@ public:
     /** Silences the hall at once: zeroes every memory, filter state and index. Decay, damping and
         geometry are kept. */
     void clear() noexcept;
+
+    /** The most steps a sample spends in the hall's memories before every output tap has read
+        it: after that many steps of silence in and out, nothing of it is left unheard. */
+    static int memorySteps() noexcept;
 
     /** Sets the decay from a normalised control, clamped to 0..1: 0 gives 0.2 s, 1 gives 70 s, along
         RT = 0.2 + 69.8 * control^(1 / 0.2976526618). Takes effect from the next step. */

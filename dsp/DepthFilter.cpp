@@ -1,6 +1,7 @@
 #include "DepthFilter.h"
 
 #include "FastMath.h"
+#include "WrappingPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,17 @@ void DepthFilter::prepare(double newSampleRate) noexcept
 
 void DepthFilter::reset() noexcept
 {
-    memories = Memories{};
+    clearMemories();
     lfoPhase = 0.0f;
     randomValue = 0.0f;
+}
+
+void DepthFilter::rest(int numSamples, const EngineSettings& settings) noexcept
+{
+    beginBlock(settings);
+    // Each wrap starts a step of the random shape, in order; only the last step's value remains.
+    for (int wraps = WrappingPhase::skip(lfoPhase, block.increment, numSamples); wraps > 0; --wraps)
+        drawRandomValue();
 }
 
 int DepthFilter::activeStages(int slope) noexcept
@@ -74,14 +83,15 @@ void DepthFilter::beginBlock(const EngineSettings& settings) noexcept
     block.lastR2 = TptFilter::dampingTerm(q);
 }
 
+void DepthFilter::drawRandomValue() noexcept
+{
+    randomValue = random.nextFloat() * 2.0f - 1.0f;
+}
+
 void DepthFilter::advanceLfo() noexcept
 {
-    const float previous = lfoPhase;
-    lfoPhase += block.increment;
-    if (lfoPhase >= 1.0f)
-        lfoPhase -= 1.0f;
-    if (lfoPhase < previous)
-        randomValue = random.nextFloat() * 2.0f - 1.0f;
+    if (WrappingPhase::step(lfoPhase, block.increment))
+        drawRandomValue();
 }
 
 void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept

@@ -41,6 +41,13 @@ public:
     /** Clears the filter states and restarts the LFO at phase 0 with a random value of 0. */
     void reset() noexcept;
 
+    /** Clears the filter states; the LFO keeps its phase, its random value and its sequence. */
+    void clearMemories() noexcept { memories = Memories{}; }
+
+    /** Moves the LFO and the random generator on over numSamples samples exactly as filtering them
+        would, without filtering: for a rest, after which the sweep goes on where it would be. */
+    void rest(int numSamples, const EngineSettings& settings) noexcept;
+
     /** Seeds the random shape's generator, for reproducible results. */
     void setRandomSeed(juce::int64 seed) noexcept { random.setSeed(seed); }
 
@@ -128,6 +135,7 @@ private:
     template <int NumActive>
     void filterChunk(const float* const* input, float* const* output, int numChannels, int offset,
                      int count) noexcept;
+    void drawRandomValue() noexcept;
     void advanceLfo() noexcept;
 
     std::array<float, kNumStages> resonances{0.70710678f, 0.70710678f, 0.70710678f, 0.70710678f};

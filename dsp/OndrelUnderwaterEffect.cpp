@@ -18,6 +18,13 @@ bool isFinite(float sample) noexcept
     std::memcpy(&bits, &sample, sizeof bits);
     return (bits & exponentMask) != exponentMask;
 }
+
+// How long the engine can hold a sample before all of it has shown at the output: the space
+// section's memories, plus the spread's 20 ms delay and the filters' settling with room to spare.
+int longestMemorySamples(double sampleRate)
+{
+    return SpaceSection::memorySamples(sampleRate) + static_cast<int>(0.05 * sampleRate);
+}
 } // namespace
 
 bool OndrelUnderwaterEffect::allFinite(const float* samples, int numSamples) noexcept
@@ -55,9 +62,27 @@ void OndrelUnderwaterEffect::prepare(const juce::dsp::ProcessSpec& setup)
 
     filteredBuffer.setSize(numChannels, maxBlockSize);
     wavesBuffer.setSize(numChannels, maxBlockSize);
-    latencySamples = measureLatency(sampleRate);
+    latencySamples = latencyAt(sampleRate);
+    sleepGate.prepare(longestMemorySamples(sampleRate));
 
     reset();
+}
+
+int OndrelUnderwaterEffect::latencyAt(double sampleRate)
+{
+    // What measureLatency() gives at each rate; LatencyTest checks the table against it.
+    struct KnownLatency
+    {
+        double sampleRate;
+        int samples;
+    };
+    static constexpr KnownLatency kKnownLatencies[] = {{22050.0, 79},  {32000.0, 80}, {44100.0, 81},
+                                                       {48000.0, 81},  {88200.0, 83}, {96000.0, 84},
+                                                       {176400.0, 87}, {192000.0, 88}};
+    for (const auto& known : kKnownLatencies)
+        if (known.sampleRate == sampleRate)
+            return known.samples;
+    return measureLatency(sampleRate);
 }
 
 int OndrelUnderwaterEffect::measureLatency(double sampleRate)
@@ -92,6 +117,7 @@ int OndrelUnderwaterEffect::measureLatency(double sampleRate)
 
 void OndrelUnderwaterEffect::reset() noexcept
 {
+    sleepGate.wake();
     depthFilter.reset();
     waves.reset();
     spread.reset();
@@ -134,7 +160,77 @@ void OndrelUnderwaterEffect::process(juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
+void OndrelUnderwaterEffect::rest(int numSamples) noexcept
+{
+    if (maxBlockSize == 0 || numSamples < 1)
+        return;
+    if (!sleepGate.isAsleep())
+        fallAsleep();
+    letTimePass(numSamples);
+}
+
 void OndrelUnderwaterEffect::processPart(float* const* channels, int numProcessed, int numSamples) noexcept
+{
+    const bool inputIsSilent = SleepGate::isBelowFloor(channels, numProcessed, numSamples);
+    const bool restful = mayRest();
+    if (sleepGate.isAsleep())
+    {
+        if (inputIsSilent && restful)
+        {
+            letTimePass(numSamples);
+            for (int ch = 0; ch < numProcessed; ++ch)
+                juce::FloatVectorOperations::clear(channels[ch], numSamples);
+            return;
+        }
+        sleepGate.wake();
+    }
+
+    computePart(channels, numProcessed, numSamples);
+
+    const bool quiet = inputIsSilent && restful && gaveOutOnlySilence(channels, numProcessed, numSamples);
+    if (sleepGate.countQuietPart(quiet, numSamples))
+        fallAsleep();
+}
+
+bool OndrelUnderwaterEffect::mayRest() const noexcept
+{
+    // A resonator that rings on by itself may do so from a state below the floor; it never sleeps.
+    return sleepAllowed && !WavesResonator::sustains(settings.wavesFeedback);
+}
+
+bool OndrelUnderwaterEffect::gaveOutOnlySilence(float* const* channels, int numProcessed,
+                                                int numSamples) const noexcept
+{
+    // The reverb before its wet scaling too: at a wet setting of 0 the hall may still hold a tail
+    // that turning wet up would make heard.
+    const float* reverb[kMaxChannels] = {};
+    for (int ch = 0; ch < numProcessed; ++ch)
+        reverb[ch] = space.getReverb(ch);
+    return SleepGate::isBelowFloor(channels, numProcessed, numSamples) &&
+           SleepGate::isBelowFloor(reverb, numProcessed, numSamples);
+}
+
+void OndrelUnderwaterEffect::fallAsleep() noexcept
+{
+    // Everything the stages hold is below the floor by now: dropping it changes nothing that could
+    // be heard, and the next wake starts from silence, as the computed stream would have reached it.
+    // The console's few milliseconds of memory stay, below the floor as well.
+    sleepGate.sleep();
+    depthFilter.clearMemories();
+    waves.clearMemories();
+    spread.reset();
+    space.silence();
+    equaliser.reset();
+}
+
+void OndrelUnderwaterEffect::letTimePass(int numSamples) noexcept
+{
+    depthFilter.rest(numSamples, settings);
+    waves.rest(numSamples, settings);
+    space.rest(numSamples);
+}
+
+void OndrelUnderwaterEffect::computePart(float* const* channels, int numProcessed, int numSamples) noexcept
 {
     float* filtered[kMaxChannels] = {};
     float* waved[kMaxChannels] = {};

@@ -3,6 +3,7 @@
 #include "DepthFilter.h"
 #include "DravinP1AProcessor.h"
 #include "EngineSettings.h"
+#include "SleepGate.h"
 #include "SpaceSection.h"
 #include "StereoSpread.h"
 #include "VConsoleEngine.h"
@@ -20,6 +21,11 @@
     console saturation colours the result last. Channels 0 and 1 get everything; on a mono bus the
     equaliser and the console's second channel hear channel 0, and channels above 1 skip the
     equaliser and the console (and the hall, which is stereo).
+
+    On silence it sleeps (see SleepGate): it stops computing and gives out exact zeros, while its
+    LFOs and random sequences move on as if it computed, so that from the first sample above the
+    floor on it sounds as an engine that never slept would, to within the floor. A setting that rings
+    on by itself never sleeps.
 
     Parameters reach it through `settings`, written by the processor on whichever thread changed a
     parameter and read on the audio thread; a torn update across fields for one block is accepted.
@@ -48,8 +54,21 @@ public:
     /** Processes the buffer in place. Blocks longer than the prepared size are processed in parts of
         the prepared size, so nothing is ever allocated here. Does nothing before prepare().
         Should a stage's state turn non-finite all the same, the part's non-finite samples become 0
-        and the engine resets, so the sound comes back with the next part. */
+        and the engine resets, so the sound comes back with the next part. A part the engine sleeps
+        through becomes exact zeros. */
     void process(juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Lets numSamples samples go by unheard, when the output is not used (the plug-in bypassed):
+        the engine falls asleep at once, dropping its tails, and only its LFOs move on. The next
+        process() with an input above the floor wakes it. */
+    void rest(int numSamples) noexcept;
+
+    /** True while the engine sleeps. */
+    bool isAsleep() const noexcept { return sleepGate.isAsleep(); }
+
+    /** Lets the engine sleep on silence (the default) or keeps it computing every sample process()
+        is given, as a reference to compare a sleeping engine with. */
+    void setSleepAllowed(bool allowed) noexcept { sleepAllowed = allowed; }
 
     /** Seeds the random LFO shape's generator, for reproducible renders. */
     void setRandomSeed(juce::int64 seed) noexcept { depthFilter.setRandomSeed(seed); }
@@ -65,7 +84,12 @@ public:
         follow the settings, so that a host never has to realign while playing. */
     int getLatencySamples() const noexcept { return latencySamples; }
 
-    /** The latency getLatencySamples() reports once prepared at `sampleRate`. Allocates. */
+    /** The latency getLatencySamples() reports once prepared at `sampleRate`: from a table for the
+        usual rates, so that a host can be told it before the first prepare without running the
+        stages; measured for any other rate, which allocates. */
+    static int latencyAt(double sampleRate);
+
+    /** Measures the latency at `sampleRate` by running fresh stages on an impulse. Allocates. */
     static int measureLatency(double sampleRate);
 
     /** True when no sample is infinite or NaN. */
@@ -82,6 +106,11 @@ private:
     static constexpr int kChunk = DepthFilter::kChunk;
 
     void processPart(float* const* channels, int numChannels, int numSamples) noexcept;
+    void computePart(float* const* channels, int numChannels, int numSamples) noexcept;
+    bool mayRest() const noexcept;
+    bool gaveOutOnlySilence(float* const* channels, int numChannels, int numSamples) const noexcept;
+    void fallAsleep() noexcept;
+    void letTimePass(int numSamples) noexcept;
     void runDirectPath(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
                        int numSamples) noexcept;
     template <int NumChannels>
@@ -99,6 +128,8 @@ private:
     int numChannels = 2;
     int maxBlockSize = 0;
     int latencySamples = 0;
+    bool sleepAllowed = true;
+    SleepGate sleepGate;
 
     DepthFilter depthFilter;
     WavesResonator waves;

@@ -19,7 +19,7 @@ void SpaceSection::prepare(double newSampleRate, int maxBlockSize, int numChanne
     toneFilter.setType(TptFilter::Type::lowpass);
     toneFilter.setResonance(kButterworthResonance);
     toneFilter.prepare(sampleRate);
-    preDelayLine.prepare(channels, static_cast<int>(std::floor(kMaxPreDelaySeconds * sampleRate)) + 4);
+    preDelayLine.prepare(channels, maxPreDelaySamples(sampleRate));
 
     reverb.setSize(channels, blockSize);
     for (auto* work : {&inLeft, &inRight, &outLeft, &outRight})
@@ -30,15 +30,39 @@ void SpaceSection::prepare(double newSampleRate, int maxBlockSize, int numChanne
 
 void SpaceSection::reset() noexcept
 {
+    silence();
+    leftoverCount = 0;
+    pendingCount = 1;
+    lastSpaceMode = -1;
+    lastDamp = -1.0f;
+}
+
+void SpaceSection::silence() noexcept
+{
     preDelayLine.reset();
     toneFilter.reset();
     hall.clear();
-    leftoverCount = 0;
-    pendingCount = 1;
     leftover.fill(0.0f);
     pending.fill(0.0f);
-    lastSpaceMode = -1;
-    lastDamp = -1.0f;
+}
+
+void SpaceSection::rest(int numSamples) noexcept
+{
+    // The hall works on pairs counted from the stream's start: after an odd number of samples one
+    // input waits for its partner, after an even number one output waits for its host position.
+    leftoverCount = (leftoverCount + numSamples) % 2;
+    pendingCount = 1 - leftoverCount;
+}
+
+int SpaceSection::memorySamples(double rate) noexcept
+{
+    // The hall takes a pair of host samples per step, and holds one more sample across blocks.
+    return maxPreDelaySamples(rate) + 2 * tolvverb::ConcertHall::memorySteps() + 1;
+}
+
+int SpaceSection::maxPreDelaySamples(double rate) noexcept
+{
+    return static_cast<int>(std::floor(kMaxPreDelaySeconds * rate)) + 4;
 }
 
 float SpaceSection::decayControl(int spaceMode) noexcept

@@ -48,6 +48,18 @@ public:
         decay and damping afresh. */
     void reset() noexcept;
 
+    /** Silences the pre-delay, the hall and the tone filter, but keeps the hall's settings and how it
+        pairs the stream's samples, so that the stream goes on as if silence had been processed. */
+    void silence() noexcept;
+
+    /** Lets numSamples samples of silence go by without running the hall, after silence(): only the
+        pairing of the samples moves on, as processing them would move it. */
+    void rest(int numSamples) noexcept;
+
+    /** The most samples the section holds a sample before its reverb has given all of it out: the
+        longest pre-delay and the hall's memories. */
+    static int memorySamples(double sampleRate) noexcept;
+
     /** Writes direct + tone-filtered reverb of direct * wet / 100 into output, for at most the
         prepared number of channels and block size. Settings are read once per call. */
     void process(const float* const* direct, float* const* output, int numChannels, int numSamples,
@@ -66,6 +78,7 @@ public:
     static double tailSeconds(int spaceMode, float preDelayMs, double sampleRate) noexcept;
 
 private:
+    static int maxPreDelaySamples(double rate) noexcept;
     void preDelay(const float* const* direct, int numChannels, int numSamples, float preDelayMs) noexcept;
     void updateHall(int spaceMode, float damp) noexcept;
     void runHall(int numChannels, int numSamples) noexcept;

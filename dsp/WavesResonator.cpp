@@ -1,5 +1,7 @@
 #include "WavesResonator.h"
 
+#include "WrappingPhase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,8 +22,14 @@ void WavesResonator::prepare(double newSampleRate) noexcept
 
 void WavesResonator::reset() noexcept
 {
-    memories = Memories{};
+    clearMemories();
     phase = 0.0f;
+}
+
+void WavesResonator::rest(int numSamples, const EngineSettings& settings) noexcept
+{
+    beginBlock(settings);
+    WrappingPhase::skip(phase, increment, numSamples);
 }
 
 float WavesResonator::resonatorCutoff(int wavesMode) noexcept
@@ -52,9 +60,9 @@ float WavesResonator::loopGain(float wavesFeedbackPercent) noexcept
 
 double WavesResonator::ringSeconds(int wavesMode, float wavesFeedbackPercent, double rate) noexcept
 {
-    const double gain = loopGain(wavesFeedbackPercent);
-    if (gain >= 1.0)
+    if (sustains(wavesFeedbackPercent))
         return std::numeric_limits<double>::infinity();
+    const double gain = loopGain(wavesFeedbackPercent);
 
     // Feedback g around a band-pass s / (s^2 + s / Q + 1) leaves the damping (1 - g Q) / Q, so the
     // ring's envelope falls as exp(-pi f (1 - g Q) / Q t). (The loop's one-sample delay damps a
@@ -83,9 +91,7 @@ void WavesResonator::beginChunk(int count) noexcept
     for (int i = 0; i < count; ++i)
     {
         modulationChunk[i] = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depth;
-        phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        WrappingPhase::step(phase, increment);
     }
 }
 

@@ -27,6 +27,13 @@ public:
     /** Clears the resonator, its feedback and restarts the modulation at phase 0. */
     void reset() noexcept;
 
+    /** Clears the resonator and its feedback; the modulation keeps its phase. */
+    void clearMemories() noexcept { memories = Memories{}; }
+
+    /** Moves the modulation's phase on over numSamples samples exactly as resonating them would,
+        without resonating: for a rest, after which the swell goes on where it would be. */
+    void rest(int numSamples, const EngineSettings& settings) noexcept;
+
     /** Resonates numChannels channels of numSamples samples from input into output (different
         memory). Settings are read once per call. */
     void process(const float* const* input, float* const* output, int numChannels, int numSamples,
@@ -93,6 +100,12 @@ public:
         gain times the band-pass's peak gain (its resonance; the soft clipper's slope at rest is 1).
         From 1 on, the resonator rings on by itself after the input stops. */
     static float loopGain(float wavesFeedbackPercent) noexcept;
+
+    /** True when the feedback makes the resonator ring on by itself: a loop gain of 1 or more. */
+    static bool sustains(float wavesFeedbackPercent) noexcept
+    {
+        return loopGain(wavesFeedbackPercent) >= 1.0f;
+    }
 
     /** Seconds for the resonator's ring to fall by 60 dB once the input stops; infinity when the
         loop gain reaches 1. */

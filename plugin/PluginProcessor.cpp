@@ -41,8 +41,8 @@ TLOndrelUnderwaterEffectAudioProcessor::TLOndrelUnderwaterEffectAudioProcessor()
     for (const auto* id : kAllParamIDs)
         apvts.addParameterListener(*id, this);
     // A VST3 host asks before it prepares the plug-in (between setupProcessing and setActive): it
-    // hears the latency of the usual rates, and of its own rate once prepareToPlay has measured it.
-    setLatencySamples(OndrelUnderwaterEffect::measureLatency(48000.0));
+    // hears the latency of the usual rate, and of its own rate once prepareToPlay has looked it up.
+    setLatencySamples(OndrelUnderwaterEffect::latencyAt(48000.0));
 }
 
 TLOndrelUnderwaterEffectAudioProcessor::~TLOndrelUnderwaterEffectAudioProcessor()
@@ -165,7 +165,13 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlockBypassed(juce::AudioBuf
                                                                   juce::MidiBuffer& midi)
 {
     takeHostBlock(buffer, midi);
+    engine.rest(buffer.getNumSamples());
     dryDelay.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+bool TLOndrelUnderwaterEffectAudioProcessor::isSwitchedOff() const noexcept
+{
+    return !onSmoother.isSmoothing() && onSmoother.getTargetValue() <= 0.0f;
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::takeHostBlock(juce::AudioBuffer<float>& buffer,
@@ -206,7 +212,11 @@ void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float
 
     copyBlock(wetCopy, part);
     wetCopy.applyGain(inGain);
-    if (wetCopy.getNumSamples() > 0 && wetCopy.getNumChannels() > 0)
+    // Once the switch has faded the processed signal out, nothing of it is heard: the engine sleeps
+    // until the switch turns back on.
+    if (isSwitchedOff())
+        engine.rest(wetCopy.getNumSamples());
+    else if (wetCopy.getNumSamples() > 0 && wetCopy.getNumChannels() > 0)
         engine.process(wetCopy);
 
     // The untouched input meets the processed signal where the engine's latency has put it.

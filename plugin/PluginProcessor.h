@@ -41,7 +41,8 @@ public:
 
     /** Passes the input through, as late as the processed signal would be, when the host bypasses
         the plug-in; non-finite input samples count as 0. Bound controllers still set their
-        parameters, and learning still captures a controller. */
+        parameters, and learning still captures a controller. The engine sleeps meanwhile, and
+        wakes without its old tails once the host processes again. */
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -102,6 +103,10 @@ public:
         begins with it too, so a copy written late by a racing thread lasts one block at most. */
     void updateParameters() noexcept;
 
+    /** True while the engine sleeps: on silence, with the "on" switch off, or bypassed by the host.
+        For the thread that processes the blocks. */
+    bool isEngineAsleep() const noexcept { return engine.isAsleep(); }
+
     /** The engine's current settings, as last copied from the parameters. */
     const OndrelUnderwaterEffect::Settings& getEngineSettings() const noexcept { return engine.settings; }
 
@@ -156,6 +161,7 @@ private:
     void takeHostBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
     void prepareIfTheHostDidNot(int numSamples);
     void processPart(juce::AudioBuffer<float>& part);
+    bool isSwitchedOff() const noexcept;
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
     void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float inGain, float outGain);
     void publishOutputLevel(const juce::AudioBuffer<float>& buffer);

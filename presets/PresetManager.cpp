@@ -52,9 +52,15 @@ juce::String numbered(int position, const juce::String& name)
 } // namespace
 
 PresetManager::PresetManager(PluginState& pluginState, const juce::File& userPresetFolder)
-    : state(pluginState), presetFolder(userPresetFolder),
-      factoryPresets(parseFactoryIndex(FactoryBank::readText(FactoryBank::kIndexFileName)))
+    : state(pluginState), presetFolder(userPresetFolder), factoryPresets(embeddedFactoryPresets())
 {
+}
+
+const std::vector<PresetManager::FactoryPreset>& PresetManager::embeddedFactoryPresets()
+{
+    // The index is constant, and parsing it costs more than the rest of an instance's construction.
+    static const auto presets = parseFactoryIndex(FactoryBank::readText(FactoryBank::kIndexFileName));
+    return presets;
 }
 
 juce::File PresetManager::getDefaultUserPresetFolder()

@@ -66,6 +66,10 @@ public:
     */
     static std::vector<FactoryPreset> parseFactoryIndex(const juce::String& jsonText);
 
+    /** The factory list of the embedded index, parsed the first time it is asked for; every
+        manager in the process starts from a copy of it. Safe on any thread. */
+    static const std::vector<FactoryPreset>& embeddedFactoryPresets();
+
     /** Takes the current preset from the plug-in state, without changing any parameter: the
         factory preset "presetIndex" names, else the user preset "presetName" names, else
         "Default". The taskbar calls it when it is created and whenever the stored preset changes,

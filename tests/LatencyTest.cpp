@@ -154,3 +154,12 @@ TEST(Latency, ABlendOfDryAndProcessedIsFreeOfCombs)
                                                   << rippleDb[1] << " dB, mix 100 % by " << rippleDb[0];
     }
 }
+
+// The table spares every instance the measurement at construction and prepare; it must hold what
+// the measurement gives.
+TEST(Latency, TheTableOfUsualRatesHoldsWhatTheStagesMeasure)
+{
+    for (const auto rate : {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+        EXPECT_EQ(OndrelUnderwaterEffect::latencyAt(rate), OndrelUnderwaterEffect::measureLatency(rate))
+            << "at " << rate << " Hz";
+}

@@ -159,6 +159,63 @@ TEST_F(BlockFrame, AHostsBypassTakesNonFiniteInputAsSilenceAndLeavesNoneForThePr
             ASSERT_TRUE(std::isfinite(afterwards.getSample(ch, i))) << "sample " << i;
 }
 
+// Nothing of the engine is heard once the switch has faded it out or the host bypasses: it sleeps,
+// even on loud input, and the input passes as before. Turned back on, it wakes; the switch fades it in
+// from silence without a click.
+TEST_F(BlockFrame, SwitchedOffOrBypassedTheEngineSleepsAndWakesOnLoudInput)
+{
+    constexpr int kBlock = 512;
+    processor.prepareToPlay(kRate, kBlock);
+    const auto secondDifference = [](const juce::AudioBuffer<float>& block)
+    {
+        float largest = 0.0f;
+        for (int i = 2; i < block.getNumSamples(); ++i)
+            largest = juce::jmax(largest, std::abs(block.getSample(0, i) - 2.0f * block.getSample(0, i - 1) +
+                                                   block.getSample(0, i - 2)));
+        return largest;
+    };
+
+    for (const bool hostBypasses : {false, true})
+    {
+        SCOPED_TRACE(hostBypasses ? "host bypass" : "on switch");
+        int position = 0;
+        const auto nextSine = [&]
+        {
+            position += kBlock;
+            return sine(kBlock, 0.5f, position);
+        };
+
+        // The programme's own: the sine's, and the processed signal's while it ran.
+        float ownSecondDifference = secondDifference(sine(kBlock, 0.5f));
+        for (int b = 0; b < 16; ++b)
+            ownSecondDifference = juce::jmax(ownSecondDifference, secondDifference(process(nextSine())));
+        ASSERT_FALSE(processor.isEngineAsleep());
+
+        set(onID, hostBypasses ? 1.0f : 0.0f);
+        for (int b = 0; b < 3; ++b)
+        {
+            auto input = nextSine();
+            auto output = input;
+            if (hostBypasses)
+                processor.processBlockBypassed(output, midi);
+            else
+                processor.processBlock(output, midi);
+        }
+        EXPECT_TRUE(processor.isEngineAsleep());
+
+        set(onID, 1.0f);
+        for (int b = 0; b < 3; ++b)
+        {
+            const auto output = process(nextSine());
+            EXPECT_FALSE(processor.isEngineAsleep());
+            if (!hostBypasses) // a host's bypass switches without a fade of its own
+            {
+                EXPECT_LE(secondDifference(output), ownSecondDifference) << "block " << b;
+            }
+        }
+    }
+}
+
 TEST_F(BlockFrame, SwitchingOnCrossfadesWithEqualPowerOver12Milliseconds)
 {
     // With mix at 0 the processed path is the input times the input gain, independent of the engine.

@@ -80,10 +80,11 @@ TEST(RealtimeSafety, SteadyStateBlocksNeverAllocate)
 }
 
 // Flush-to-zero keeps every recursion out of denormal range: after loud input, silence decays (the
-// reverb's last, very quiet part slowly) towards the console's alternating offset of 1e-15, which
-// never lets the output settle on exact zero, and no sample on the way is subnormal.
+// reverb's last, very quiet part slowly) towards the console's alternating offset of 1e-15, and no
+// sample on the way is subnormal; once everything is below the floor the engine sleeps, and the
+// output settles on exact zero.
 // (Waves feedback above about 52.6 % makes the resonator ring on by itself, so it stays below here.)
-TEST(RealtimeSafety, SilenceAfterLoudInputDecaysToTheConsoleOffsetWithoutDenormals)
+TEST(RealtimeSafety, SilenceAfterLoudInputDecaysToExactZeroWithoutDenormals)
 {
     TLOndrelUnderwaterEffectAudioProcessor processor;
     ProcessorDriver host(processor, kRate, kBlock);
@@ -109,12 +110,10 @@ TEST(RealtimeSafety, SilenceAfterLoudInputDecaysToTheConsoleOffsetWithoutDenorma
         expectNormalOrZero(host.processNoise(0.0f), loudBlocks + b);
 
     const auto& last = host.processNoise(0.0f);
+    EXPECT_TRUE(processor.isEngineAsleep());
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < kBlock; ++i)
-        {
-            EXPECT_LT(std::abs(last.getSample(ch, i)), 1.0e-13f) << "sample " << i;
-            EXPECT_NE(last.getSample(ch, i), 0.0f) << "sample " << i;
-        }
+            EXPECT_EQ(last.getSample(ch, i), 0.0f) << "sample " << i;
 }
 
 // Without the reverb the decay is quick, and what is left is the offset itself: +-1e-15, changing

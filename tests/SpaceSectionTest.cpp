@@ -222,6 +222,35 @@ TEST(SpaceSection, ResetSilencesTheTailAndRestartsThePairing)
     expectIdentical(second.output, first.output, 2);
 }
 
+// A rest after silence() stands for processed silence: the hall pairs the next samples as it would
+// had it processed the rest, which matters for odd lengths.
+TEST(SpaceSection, RestingThroughSilenceKeepsThePairingOfProcessedSilence)
+{
+    constexpr int kBurst = 3001;
+    const auto burst = engine_test::noiseBuffer(2, kBurst);
+    const auto settings = spaceSettings(1, 30.0f, 5.0f);
+    for (const int restLength : {1, 2, 481, 1000})
+    {
+        SpaceSection processed, rested;
+        for (auto* section : {&processed, &rested})
+        {
+            section->prepare(kRate, 1000, 2);
+            runSpace(*section, burst, equalBlocks(kBurst, 1000), settings);
+        }
+        juce::AudioBuffer<float> silence(2, restLength);
+        silence.clear();
+        processed.silence();
+        runSpace(processed, silence, equalBlocks(restLength, 1000), settings);
+        rested.silence();
+        rested.rest(restLength);
+
+        const auto expected = runSpace(processed, burst, equalBlocks(kBurst, 1000), settings);
+        const auto actual = runSpace(rested, burst, equalBlocks(kBurst, 1000), settings);
+        SCOPED_TRACE(restLength);
+        expectIdentical(actual.output, expected.output, 2);
+    }
+}
+
 /** The time the reverb of a mode takes to fall by 60 dB after an impulse, at 48 kHz with the least
     damping: Schroeder's backward-integrated energy of both channels, read where it has fallen to a
     millionth. */
