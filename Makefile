@@ -13,7 +13,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test deb demo install windows windows-check bench fuzz tsan asan clean
+.PHONY: all deps build test deb demo install windows windows-check windows-zip bench fuzz tsan asan clean
 
 all: build
 
@@ -69,6 +69,10 @@ windows: deps
 windows-check: windows
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target $(WINDOWS_CHECK_REFERENCES)
 	xvfb-run -a -s "-screen 0 2048x1280x24" tests/portability/wine_checks.sh $(BUILD_DIR) $(WINDOWS_DIR)
+
+# The zip a Windows user installs from, in $(WINDOWS_DIR)/package/.
+windows-zip: windows
+	cmake --build $(WINDOWS_DIR) --target windows-zip
 
 # The fuzzers run one after the other, FUZZ_SECONDS each; not part of `make test`.
 FUZZ_DIR ?= build/fuzz
