@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Compares two screen captures of the same window pixel by pixel (binary PPMs of one size).
 
-Prints the mean difference and the share of pixels that differ by more than a step of
-STRONG_DIFFERENCE in any channel; exits 0 when that share is at most MAX_SHARE_PERCENT, 1 when more,
-2 when unreadable or of different sizes.
+Prints the mean difference and the share of pixels that differ visibly (by more than
+VISIBLE_DIFFERENCE in any channel); exits 0 when that share is at most MAX_SHARE_PERCENT, 1 when
+more, 2 when a capture is unreadable or the two differ in size.
 
 usage: compare_captures.py MAX_SHARE_PERCENT A.ppm B.ppm
 """
@@ -12,9 +12,15 @@ import sys
 
 from image_statistics import read_ppm
 
-# Anti-aliasing and blending that round a little differently move a pixel by a few steps; a missing
-# or misplaced picture, or text in another font, moves it by far more.
-STRONG_DIFFERENCE = 48
+# Low enough to count a dark control missing from a dark ground, whose pixels differ from the
+# ground's by little more than this.
+VISIBLE_DIFFERENCE = 8
+
+
+def differences(first, second):
+    """The largest channel difference of each pixel, row by row."""
+    return [max(abs(first[i] - second[i]), abs(first[i + 1] - second[i + 1]), abs(first[i + 2] - second[i + 2]))
+            for i in range(0, len(first), 3)]
 
 
 def main():
@@ -29,15 +35,11 @@ def main():
         print(f"the captures differ in size: {width} x {height} against {other_width} x {other_height}")
         return 2
 
-    total = strong = 0
-    for i in range(0, len(first), 3):
-        largest = max(abs(first[i + c] - second[i + c]) for c in range(3))
-        total += largest
-        strong += largest > STRONG_DIFFERENCE
+    difference = differences(first, second)
     pixels = width * height
-    share = strong / pixels
-    print(f"{width} x {height} pixels: mean difference {total / pixels:.2f} of 255, "
-          f"{share:.3%} of the pixels differ by more than {STRONG_DIFFERENCE} (at most {max_share:.3%})")
+    share = sum(1 for d in difference if d > VISIBLE_DIFFERENCE) / pixels
+    print(f"{width} x {height} pixels: mean difference {sum(difference) / pixels:.2f} of 255, "
+          f"{share:.3%} of the pixels differ by more than {VISIBLE_DIFFERENCE} (at most {max_share:.3%})")
     return 0 if share <= max_share else 1
 
 

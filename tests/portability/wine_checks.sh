@@ -152,10 +152,11 @@ timeout 300 "$linux_host_check" --format VST3 --plugin "$linux_vst3" "${editor[@
 if [ -f "$out/windows-editor@2x.png" ] && [ -f "$out/linux-editor@2x.png" ]; then
     pngtopnm "$out/windows-editor@2x.png" > "$work/windows.ppm"
     pngtopnm "$out/linux-editor@2x.png" > "$work/linux.ppm"
-    # Measured: 0.11 % of the pixels, all on the text the window draws itself (the values, the preset's
-    # name), whose glyphs Windows rasterises a little differently. A missing strip or another font
-    # would move several times as many.
-    python3 "$here/../host/compare_captures.py" 0.2 "$work/linux.ppm" "$work/windows.ppm"
+    # Measured: 0.27 % of the pixels, nearly all on the text the window draws itself (the values, the
+    # preset's name), whose glyphs Windows rasterises a little narrower. With the strips of one control
+    # left out of the bundle: 0.43 % (a slider on a light panel), 0.46 % (a dark knob), 0.78 % (the
+    # mix slider).
+    python3 "$here/../host/compare_captures.py" 0.35 "$work/linux.ppm" "$work/windows.ppm"
     record $?
 else
     echo "FAIL: no capture of the window to compare"
