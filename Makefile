@@ -64,15 +64,16 @@ windows: deps
 		-DONDREL_MINGW_PREFIX=$(MINGW_CACHE)/x86_64-w64-mingw32 -DONDREL_HOST_BUILD_DIR=$(CURDIR)/$(BUILD_DIR)
 	cmake --build $(WINDOWS_DIR) -j$(JOBS)
 
-# The Windows build under Wine, against the Linux build: the renders sample by sample, the VST3 in a
-# Windows host, its window on a virtual display.
-windows-check: windows
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target $(WINDOWS_CHECK_REFERENCES)
-	xvfb-run -a -s "-screen 0 2048x1280x24" tests/portability/wine_checks.sh $(BUILD_DIR) $(WINDOWS_DIR)
-
 # The zip a Windows user installs from, in $(WINDOWS_DIR)/package/.
 windows-zip: windows
 	cmake --build $(WINDOWS_DIR) --target windows-zip
+
+# The zip's files under Wine, against the Linux build: the renders sample by sample, the VST3 in a
+# Windows host, its window on a virtual display.
+windows-check: windows-zip
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target $(WINDOWS_CHECK_REFERENCES)
+	xvfb-run -a -s "-screen 0 2048x1280x24" tests/portability/wine_checks.sh $(BUILD_DIR) $(WINDOWS_DIR) \
+		$(WINDOWS_DIR)/package/*-windows-x64.zip
 
 # The fuzzers run one after the other, FUZZ_SECONDS each; not part of `make test`.
 FUZZ_DIR ?= build/fuzz

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Windows build under Wine and holds it to the Linux build of the same sources:
+# Runs the Windows download (the zip `make windows-zip` makes) under Wine and holds it to the Linux
+# build of the same sources:
 #  - ondrel-render.exe renders the engine's reference cases and its ten-second programmes; every
 #    sample must equal the Linux renderer's, or differ by no more than -120 dB of full scale, where
 #    the two C libraries round a function differently (the math probe says which ones do);
@@ -12,22 +13,26 @@
 # Needs an X display for all of it: Wine's programs share one server per prefix, and the first one
 # started decides for all of them whether there is a screen. `make windows-check` runs it under
 # xvfb-run.
-# usage: wine_checks.sh LINUX_BUILD WINDOWS_BUILD
+# usage: wine_checks.sh LINUX_BUILD WINDOWS_BUILD WINDOWS_ZIP
 set -uo pipefail
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display; run under xvfb-run -a -s '-screen 0 2048x1280x24'"; exit 1; }
 
-linux=$(realpath "$1") windows=$(realpath "$2")
+linux=$(realpath "$1") windows=$(realpath "$2") zip=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 out="$windows/wine-checks"
 work=$(mktemp -d)
 rm -rf "$out"
 mkdir -p "$out"
 
+# What a user unpacks: the checks below run the shipped files, in the zip's layout.
+mkdir "$work/download"
+(cd "$work/download" && cmake -E tar xf "$zip")
+download="$work/download/$(basename "$zip" .zip)"
 vst3_name="Ondrel Zivirovudo Effects.vst3"
 linux_vst3="$linux/OndrelZivirovudoEffects_artefacts/Release/VST3/$vst3_name"
 # JUCE 7.0.5's Windows VST3 hosting opens the DLL inside the bundle, not the bundle folder.
-windows_vst3="$windows/OndrelZivirovudoEffects_artefacts/Release/VST3/$vst3_name/Contents/x86_64-win/$vst3_name"
-render_exe="$windows/tools/ondrel-render.exe"
+windows_vst3="$download/$vst3_name/Contents/x86_64-win/$vst3_name"
+render_exe="$download/ondrel-render.exe"
 host_check_exe="$windows/tests/host/ondrel-host-check_artefacts/Release/ondrel-host-check.exe"
 linux_host_check="$linux/tests/host/ondrel-host-check_artefacts/Release/ondrel-host-check"
 
@@ -131,7 +136,7 @@ echo "-- a new instance given the state the host kept"
 record $?
 echo "-- the factory preset file \"$riptide.vstpreset\""
 "${host[@]}" --reference "$(win "$work/host-riptide.wav")" \
-    --preset-file "$(win "$windows/vst3-presets/$riptide.vstpreset")"
+    --preset-file "$(win "$download/VST3 Presets/$riptide.vstpreset")"
 record $?
 
 # A session saved on Windows opens on Linux with the same settings.
