@@ -28,7 +28,8 @@ log() { echo "mingw deps: $*" >&2; }
 
 update_lists_once() {
     if ! $lists_updated; then
-        apt-get "${apt_options[@]}" -qq update >&2
+        # Offline, the lists of the last run still name the versions built then.
+        apt-get "${apt_options[@]}" -qq update >&2 || log "cannot refresh the source lists; using the last ones"
         lists_updated=true
     fi
 }
