@@ -41,7 +41,7 @@ export WINEPREFIX="$windows/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOV
 # Wine's server outlives the programs it ran; it is ended with the checks, and one left running by
 # an earlier run, perhaps without a display, is ended first.
 wineserver -k 2> /dev/null
-wineserver -w
+timeout 120 wineserver -w
 trap 'wineserver -k 2> /dev/null; rm -rf "$work"' EXIT
 
 passed=0 failed=0
@@ -51,14 +51,14 @@ record() { # record STATUS: counts one check
 win() { # the Windows path of a file here
     winepath -w "$1" 2> /dev/null
 }
-wine_run() {
-    timeout 300 wine "$@"
+wine_run() { # each program takes seconds; a hung one must not hold CI for long
+    timeout 120 wine "$@"
 }
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # A 64-bit-only Wine cannot start the prefix's 32-bit helpers and says so; the prefix is made anyway.
     timeout 300 wine wineboot --init > "$work/wineboot.log" 2>&1
-    wineserver -w
+    timeout 120 wineserver -w
 fi
 [ -f "$WINEPREFIX/system.reg" ] || { echo "FAIL: Wine made no prefix:"; cat "$work/wineboot.log"; exit 1; }
 
@@ -152,7 +152,7 @@ editor=(--editor-rounds 1 --scaled-rounds 1)
 wine_run "$host_check_exe" --format VST3 --plugin "$(win "$windows_vst3")" "${editor[@]}" \
     --capture "$(win "$out/windows-editor@2x.png")"
 record $?
-timeout 300 "$linux_host_check" --format VST3 --plugin "$linux_vst3" "${editor[@]}" \
+timeout 120 "$linux_host_check" --format VST3 --plugin "$linux_vst3" "${editor[@]}" \
     --capture "$out/linux-editor@2x.png"
 if [ -f "$out/windows-editor@2x.png" ] && [ -f "$out/linux-editor@2x.png" ]; then
     pngtopnm "$out/windows-editor@2x.png" > "$work/windows.ppm"
