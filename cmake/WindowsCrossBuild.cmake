@@ -6,6 +6,8 @@ set(ONDREL_HOST_BUILD_DIR "" CACHE PATH "A Linux build of this project, whose bu
 if(NOT EXISTS "${ONDREL_HOST_BUILD_DIR}/CMakeCache.txt")
     message(FATAL_ERROR "ONDREL_HOST_BUILD_DIR must name a Linux build of this project (`make build`)")
 endif()
+# JUCE puts its programs in a folder named after the configuration.
+load_cache(${ONDREL_HOST_BUILD_DIR} READ_WITH_PREFIX ONDREL_HOST_ CMAKE_BUILD_TYPE)
 
 # Imported before JUCE's package is found, which then leaves it alone rather than building it for Windows.
 add_executable(juce::juceaide IMPORTED)
