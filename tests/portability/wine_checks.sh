@@ -3,7 +3,8 @@
 # build of the same sources:
 #  - ondrel-render.exe renders the engine's reference cases and its ten-second programmes; every
 #    sample must equal the Linux renderer's, or differ by no more than -120 dB of full scale, where
-#    the two C libraries round a function differently (the math probe says which ones do);
+#    the two C libraries round a function differently (the math probe says which ones do); and it
+#    reads and writes files whose names the system's ANSI code page cannot spell;
 #  - a Windows host (ondrel-host-check.exe) loads the VST3, processes, saves its state and restores it
 #    into a new instance, applies a factory .vstpreset, and reports the latency it sees; each time its
 #    audio must equal ondrel-render.exe's, and the state it saved must sound the same on Linux;
@@ -102,6 +103,13 @@ for render_case in "${render_cases[@]}"; do
     python3 "$here/compare_renders.py" -120 "$name" "$work/$name-linux.wav" "$work/$name-windows.wav"
     record $?
 done
+
+# File names that the system's ANSI code page cannot spell reach the renderer whole.
+cp "$work/short-48k-stereo.wav" "$work/Wellen ü 日本.wav"
+wine_run "$render_exe" "$(win "$work/Wellen ü 日本.wav")" "$(win "$work/Ausgabe ü 日本.wav")"
+python3 "$here/compare_renders.py" -999 "a file named \"Wellen ü 日本.wav\"" "$work/defaults-48k-stereo-512-windows.wav" \
+    "$work/Ausgabe ü 日本.wav"
+record $?
 
 echo "== The C libraries' functions, Wine's against Linux's"
 "$linux/tests/portability/ondrel-math-probe" > "$work/math-linux.txt"
