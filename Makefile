@@ -13,7 +13,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test deb demo install bench fuzz tsan asan clean
+.PHONY: all deps build test deb demo install windows windows-check windows-zip bench fuzz tsan asan clean
 
 all: build
 
@@ -44,6 +44,36 @@ install: build
 
 demo: install
 	tools/make-demo.sh $(BUILD_DIR) $(DEMO_DIR)
+
+# The Windows VST3 and ondrel-render.exe, cross-built with MinGW-w64 in $(WINDOWS_DIR). The static
+# MinGW libraries are built once into $(MINGW_CACHE); the pictures and preset files come from the
+# Linux build's own programs.
+WINDOWS_DIR ?= build/windows
+MINGW_CACHE ?= $(HOME)/.cache/ondrel-mingw
+WINDOWS_HOST_TOOLS := ondrel-artwork ondrel-vst3-presets
+# What the checks under Wine compare the Windows build with.
+WINDOWS_CHECK_REFERENCES := ondrel-render ondrel-demo-sound ondrel-host-check ondrel-math-probe \
+	OndrelZivirovudoEffects_VST3_Artwork
+
+windows: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target $(WINDOWS_HOST_TOOLS)
+	JOBS=$(JOBS) tools/windows/build-mingw-deps.sh $(MINGW_CACHE)
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MingwToolchain.cmake \
+		-DONDREL_MINGW_PREFIX=$(MINGW_CACHE)/x86_64-w64-mingw32 -DONDREL_HOST_BUILD_DIR=$(CURDIR)/$(BUILD_DIR)
+	cmake --build $(WINDOWS_DIR) -j$(JOBS)
+
+# The zip a Windows user installs from, in $(WINDOWS_DIR)/package/.
+windows-zip: windows
+	cmake --build $(WINDOWS_DIR) --target windows-zip
+
+# The zip's files under Wine, against the Linux build: the renders sample by sample, the VST3 in a
+# Windows host, its window on a virtual display.
+windows-check: windows-zip
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target $(WINDOWS_CHECK_REFERENCES)
+	xvfb-run -a -s "-screen 0 2048x1280x24" tests/portability/wine_checks.sh $(BUILD_DIR) $(WINDOWS_DIR) \
+		$(WINDOWS_DIR)/package/*-windows-x64.zip
 
 # The fuzzers run one after the other, FUZZ_SECONDS each; not part of `make test`.
 FUZZ_DIR ?= build/fuzz

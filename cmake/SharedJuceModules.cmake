@@ -25,7 +25,7 @@ add_library(ondrel_juce_modules STATIC ${ONDREL_SHARED_JUCE_SOURCES})
 # creates rather than to juce_graphics; this library is not one of those.
 target_link_libraries(ondrel_juce_modules
     PRIVATE juce::juce_gui_extra juce::juce_audio_formats juce::juce_recommended_config_flags
-    PUBLIC PkgConfig::FLAC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    PUBLIC PkgConfig::FLAC ${ONDREL_IMAGE_CODECS})
 target_compile_definitions(ondrel_juce_modules PRIVATE
     $<TARGET_PROPERTY:OndrelZivirovudoEffects,COMPILE_DEFINITIONS>)
 # The same code goes into the plug-in's shared object, which must export nothing of JUCE's.

@@ -2,8 +2,7 @@
 
 #include "EngineSettings.h"
 #include "TptFilter.h"
-
-#include <cmath>
+#include "windows/GlibcTanhf.h"
 
 /**
     The swell of the waves: a low-tuned band-pass resonator fed back on itself through a soft clipper,
@@ -79,7 +78,7 @@ public:
     float recirculated(float fedBack) const noexcept
     {
         // Without feedback the clipper's product is zero, and the tanh need not be paid for.
-        return feedback > 0.0f ? std::tanh(fedBack) * feedback : 0.0f;
+        return feedback > 0.0f ? GlibcTanhf::tanhAsOnLinux(fedBack) * feedback : 0.0f;
     }
 
     /** The band-pass's coefficients for the block, for a sample loop that runs the steps itself: the

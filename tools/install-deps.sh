@@ -17,6 +17,10 @@ packages=(
     libxtst-dev
     # The package check: lintian judges the Debian package `make deb` builds.
     lintian
+    # The Windows build: Debian's MinGW-w64 with posix threads and its zlib; dpkg-dev unpacks the
+    # source packages of the other libraries it links; Wine runs what it built.
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
+    wine wine64
 )
 if [ "${1:-}" = "--with-peers" ]; then
     packages+=(dragonfly-reverb-lv2 calf-plugins)

@@ -1,6 +1,14 @@
 #include "PixelArena.h"
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX // MinGW's C++ headers define it already
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <cstring>
 
@@ -12,6 +20,35 @@ constexpr size_t kImageAlignment = 64; // each image starts on a cache line
 size_t roundUp(size_t value, size_t multiple) noexcept
 {
     return (value + multiple - 1) / multiple * multiple;
+}
+
+/** Fresh pages straight from the system, which hands them out zeroed; null when it has none. */
+void* mapZeroedPages(size_t bytes) noexcept
+{
+#if JUCE_WINDOWS
+    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+    void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapping == MAP_FAILED ? nullptr : mapping;
+#endif
+}
+
+void unmapPages(void* mapping, [[maybe_unused]] size_t bytes) noexcept
+{
+#if JUCE_WINDOWS
+    VirtualFree(mapping, 0, MEM_RELEASE);
+#else
+    munmap(mapping, bytes);
+#endif
+}
+
+/** Only advice: where huge pages are unavailable the arena works with ordinary ones. Windows gives
+    large pages only to programs holding a privilege that users seldom grant, so it is not asked. */
+void adviseHugePages([[maybe_unused]] void* start, [[maybe_unused]] size_t bytes) noexcept
+{
+#if !JUCE_WINDOWS
+    madvise(start, bytes, MADV_HUGEPAGE);
+#endif
 }
 
 int pixelStrideOf(juce::Image::PixelFormat format) noexcept
@@ -89,14 +126,13 @@ std::shared_ptr<PixelArena> PixelArena::create(size_t capacity)
     // Room to start on a huge page's boundary, so that every whole 2 MB of the arena can be one page;
     // the rest, less than a huge page, takes ordinary pages rather than a huge one used in part.
     const auto mappingSize = roundUp(juce::jmax((size_t)1, capacity), kOrdinaryPage) + kHugePage;
-    void* mapping = mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
+    void* mapping = mapZeroedPages(mappingSize);
+    if (mapping == nullptr)
         return nullptr;
 
     auto* start = reinterpret_cast<juce::uint8*>(roundUp(reinterpret_cast<size_t>(mapping), kHugePage));
-    // Only advice: where huge pages are unavailable the arena works with ordinary ones.
     if (const auto wholeHugePages = capacity / kHugePage * kHugePage; wholeHugePages > 0)
-        madvise(start, wholeHugePages, MADV_HUGEPAGE);
+        adviseHugePages(start, wholeHugePages);
     return std::shared_ptr<PixelArena>(new PixelArena(mapping, mappingSize, start, capacity));
 }
 
@@ -107,7 +143,7 @@ PixelArena::PixelArena(void* mappingToUse, size_t sizeOfMapping, juce::uint8* fi
 
 PixelArena::~PixelArena()
 {
-    munmap(mapping, mappingSize);
+    unmapPages(mapping, mappingSize);
 }
 
 void PixelArena::clearForReuse() noexcept

@@ -231,9 +231,8 @@ juce::Image HostedEditorCheck::captureEditor() const
     const auto area = (peer->getComponent().getLocalArea(editor.get(), editor->getLocalBounds()).toFloat() *
                        peer->getPlatformScaleFactor())
                           .toNearestInt();
-    const auto pixels =
-        WindowCapture::capture((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle(), area.getX(),
-                               area.getY(), area.getWidth(), area.getHeight());
+    const auto pixels = WindowCapture::capture((std::uintptr_t)peer->getNativeHandle(), area.getX(),
+                                               area.getY(), area.getWidth(), area.getHeight());
     if (pixels.argb.empty())
         return {};
 

@@ -270,6 +270,25 @@ float HostedPluginCheck::renderAndCompare(const juce::File& input, const juce::F
     return largestDifference;
 }
 
+bool HostedPluginCheck::writeHostState(const juce::File& file)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation(hostState);
+    expect(hostState.getSize() > 0, "the host's state is empty");
+    return file.replaceWithData(hostState.getData(), hostState.getSize());
+}
+
+void HostedPluginCheck::restoreHostState(const juce::File& file)
+{
+    juce::MemoryBlock hostState;
+    if (!file.loadFileAsData(hostState))
+    {
+        failures.add("cannot read " + file.getFullPathName());
+        return;
+    }
+    plugin.setStateInformation(hostState.getData(), (int)hostState.getSize());
+}
+
 bool HostedPluginCheck::writeSessionState(const juce::File& file)
 {
     juce::MemoryBlock hostState;

@@ -63,6 +63,12 @@ public:
         component state inside the host's wrapper. Returns false when there is none to write. */
     bool writeSessionState(const juce::File& file);
 
+    /** Writes all the host keeps of the plug-in in a session, in the host format's own wrapping. */
+    bool writeHostState(const juce::File& file);
+
+    /** Gives the plug-in a state writeHostState wrote, as a host reopening a session does. */
+    void restoreHostState(const juce::File& file);
+
     const juce::StringArray& getFailures() const noexcept { return failures; }
 
 private:

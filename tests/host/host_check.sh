@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Loads the built VST3 and LV2 through JUCE's hosting and compares their audio with ondrel-render's,
 # at the default settings, at a set of non-default ones and (LV2) with a factory preset applied from
-# the host's preset list; then renders the state a VST3 host saved and requires the host's audio again.
+# the host's preset list; then restores the state a VST3 host saved into a new instance, and renders
+# it, and requires the host's audio again from both.
 # usage: host_check.sh HOST_CHECK RENDER DEMO_SOUND VST3_BUNDLE LV2_BUNDLE LV2_URI VST3_PRESET_FOLDER
 set -euo pipefail
 
@@ -28,7 +29,10 @@ mkdir -p "$HOME"
 status=0
 "$host_check" --format VST3 --plugin "$vst3" --input "$work/in.wav" --reference "$work/default.wav" || status=1
 "$host_check" --format VST3 --plugin "$vst3" --input "$work/in.wav" --reference "$work/custom.wav" \
-    "${host_settings[@]}" --state-out "$work/VST3-session.bin" || status=1
+    "${host_settings[@]}" --state-out "$work/VST3-session.bin" --host-state-out "$work/VST3-host.state" || status=1
+# A fresh instance given the state the host kept, as on reopening a session, sounds the same.
+"$host_check" --format VST3 --plugin "$vst3" --input "$work/in.wav" --reference "$work/custom.wav" \
+    --host-state-in "$work/VST3-host.state" || status=1
 
 lv2_plugin=(--format LV2 --plugin "$uri" --search "$(dirname "$lv2")")
 "$host_check" "${lv2_plugin[@]}" --input "$work/in.wav" --reference "$work/default.wav" || status=1

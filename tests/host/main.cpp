@@ -4,6 +4,8 @@
 // usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
 //                          --input IN.wav --reference REF.wav [--block N] [--set "Name=text"]...
 //                          [--state-out FILE]   (VST3: the plug-in's state blob as a host saves it)
+//                          [--host-state-out FILE] (all the host keeps of the plug-in in a session)
+//                          [--host-state-in FILE]  (first restores that, as on reopening a session)
 //                          [--host-preset LABEL] (first applies the preset the host lists as LABEL)
 //                          [--preset-file FILE] (VST3: first applies a .vstpreset file)
 //        ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]
@@ -21,7 +23,8 @@ namespace
 {
 struct Arguments
 {
-    juce::String format, plugin, searchFolder, input, reference, stateOut, capture, hostPreset, presetFile;
+    juce::String format, plugin, searchFolder, input, reference, stateOut, capture, hostPreset, presetFile,
+        hostStateOut, hostStateIn;
     juce::StringPairArray settings;
     int blockSize = 512;
     int editorRounds = 0;
@@ -49,6 +52,10 @@ bool parse(int argc, char* argv[], Arguments& arguments)
             arguments.presetFile = value;
         else if (option == "--state-out")
             arguments.stateOut = value;
+        else if (option == "--host-state-out")
+            arguments.hostStateOut = value;
+        else if (option == "--host-state-in")
+            arguments.hostStateIn = value;
         else if (option == "--block")
             arguments.blockSize = value.getIntValue();
         else if (option == "--editor-rounds")
@@ -102,7 +109,7 @@ int main(int argc, char* argv[])
     {
         std::cerr << "usage: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]\n"
                      "       --input IN.wav --reference REF.wav [--block N] [--set \"Name=text\"]...\n"
-                     "       [--state-out FILE]\n"
+                     "       [--state-out FILE] [--host-state-out FILE] [--host-state-in FILE]\n"
                      "   or: ondrel-host-check --format VST3|LV2 --plugin BUNDLE_OR_URI [--search FOLDER]\n"
                      "       --editor-rounds N [--scaled-rounds M] [--capture FILE.png]\n";
         return 2;
@@ -139,19 +146,25 @@ int main(int argc, char* argv[])
     check.checkParameterNamesAndDefaults();
     check.checkLayouts(isLv2 ? HostedPluginCheck::MonoLayout::notOffered
                              : HostedPluginCheck::MonoLayout::supported);
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (arguments.hostStateIn.isNotEmpty())
+        check.restoreHostState(cwd.getChildFile(arguments.hostStateIn));
     if (arguments.hostPreset.isNotEmpty())
         check.applyHostPreset(arguments.hostPreset);
     if (arguments.presetFile.isNotEmpty())
-        check.applyVst3PresetFile(
-            juce::File::getCurrentWorkingDirectory().getChildFile(arguments.presetFile));
+        check.applyVst3PresetFile(cwd.getChildFile(arguments.presetFile));
     check.applySettings(arguments.settings);
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto difference = check.renderAndCompare(
         cwd.getChildFile(arguments.input), cwd.getChildFile(arguments.reference), arguments.blockSize);
 
+    std::cout << arguments.format << ": the host sees a latency of " << plugin->getLatencySamples()
+              << " samples" << std::endl;
+
     if (arguments.stateOut.isNotEmpty())
         check.writeSessionState(cwd.getChildFile(arguments.stateOut));
+    if (arguments.hostStateOut.isNotEmpty())
+        check.writeHostState(cwd.getChildFile(arguments.hostStateOut));
 
     for (const auto& failure : check.getFailures())
         std::cout << arguments.format << ": FAIL: " << failure << std::endl;

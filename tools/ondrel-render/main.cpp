@@ -1,5 +1,6 @@
 // ondrel-render: renders audio files through the plug-in without a DAW.
 
+#include "CommandLine.h"
 #include "OfflineRenderer.h"
 #include "PluginSetup.h"
 #include "RenderOptions.h"
@@ -25,10 +26,7 @@ void warn(const juce::String& message)
 
 int main(int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add(juce::String::fromUTF8(argv[i]));
-
+    const auto args = CommandLine::arguments(argc, argv);
     RenderOptions options;
     if (auto result = RenderOptions::parse(args, options); result.failed())
         return fail(result.getErrorMessage());

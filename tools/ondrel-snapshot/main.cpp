@@ -1,6 +1,7 @@
 // ondrel-snapshot: paints the plug-in's window into a PNG file, without a display or a host, at any
 // screen scale.
 
+#include "CommandLine.h"
 #include "FastPng.h"
 #include "MidiLearnOverlay.h"
 #include "ParameterIDs.h"
@@ -75,10 +76,7 @@ juce::Result writePng(const juce::Image& image, const juce::File& file)
 
 int main(int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add(juce::String::fromUTF8(argv[i]));
-
+    const auto args = CommandLine::arguments(argc, argv);
     SnapshotOptions options;
     if (auto result = SnapshotOptions::parse(args, options); result.failed())
         return fail(result.getErrorMessage());
