@@ -5,22 +5,16 @@
 namespace
 {
 // The engine's depth mapping: 14000 Hz at depth 0 down to 20 Hz at depth 100.
-constexpr float kShallowestCutoffHz = 14000.0f;
-constexpr float kCutoffRatioOverFullDepth = 0.0014285714f;
+constexpr float kShallowestCutoffHz = 14000.0f, kCutoffRatioOverFullDepth = 0.0014285714f;
 
-constexpr float kShallowFromHz = 250.0f;
-constexpr float kDeepBelowHz = 90.0f;
+constexpr float kShallowFromHz = 250.0f, kDeepBelowHz = 90.0f;
 
-constexpr float kDryBelowWet = 42.0f;
-constexpr int kLongestRoomMode = 2;  // "Medium", 6 s
-constexpr int kShortestVastMode = 4; // "Deep", 12 s
-constexpr float kFarPreDelayMs = 50.0f;
+// The modes up to "Medium" (6 s) make rooms, those from "Deep" (12 s) on vast spaces.
+constexpr int kLongestRoomMode = 2, kShortestVastMode = 4;
+constexpr float kDryBelowWet = 42.0f, kFarPreDelayMs = 50.0f;
 
-constexpr float kFastLfoHz = 0.5f;
-constexpr float kFastWavesHz = 0.9f;
-constexpr float kStillSweepHz = 0.12f;
-constexpr float kStillWavesHz = 0.3f;
-constexpr float kSweepReferenceDepth = 50.0f;
+constexpr float kFastLfoHz = 0.5f, kFastWavesHz = 0.9f;
+constexpr float kStillSweepHz = 0.12f, kStillWavesHz = 0.3f, kSweepReferenceDepth = 50.0f;
 
 PresetCharacter::Depth depthOf(const PresetCharacter::Settings& s)
 {

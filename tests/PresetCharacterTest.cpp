@@ -24,86 +24,44 @@ std::string describe(const PresetCharacter& character)
 // Each bound of each aspect, from both sides.
 TEST(PresetCharacter, GroupsFollowTheSettingsThatShapeTheSound)
 {
+    using S = PresetCharacter::Settings;
     struct Case
     {
-        const char* what;
-        PresetCharacter::Settings settings;
-        PresetCharacter expected;
-    };
-    auto with = [](auto change)
-    {
-        auto settings = kMiddle;
-        change(settings);
-        return settings;
+        std::vector<std::pair<float S::*, float>> changes; // from kMiddle
+        std::string expected;
     };
     const Case cases[] = {
-        {"the middle", kMiddle, {Depth::mid, Space::hall, Motion::slow}},
+        {{}, "mid hall slow"},
         // The cutoff is 250 Hz at a depth of 61.45 % and 90 Hz at 77.04 %.
-        {"depth 61.4", with([](auto& s) { s.depth = 61.4f; }), {Depth::shallow, Space::hall, Motion::slow}},
-        {"depth 61.5", with([](auto& s) { s.depth = 61.5f; }), {Depth::mid, Space::hall, Motion::slow}},
-        {"depth 77", with([](auto& s) { s.depth = 77.0f; }), {Depth::mid, Space::hall, Motion::slow}},
-        {"depth 77.1", with([](auto& s) { s.depth = 77.1f; }), {Depth::deep, Space::hall, Motion::slow}},
-        {"wet 41.9", with([](auto& s) { s.wet = 41.9f; }), {Depth::mid, Space::dry, Motion::slow}},
-        {"dry whatever the mode",
-         with(
-             [](auto& s)
-             {
-                 s.wet = 30.0f;
-                 s.spaceMode = 5.0f;
-                 s.preDelay = 200.0f;
-             }),
-         {Depth::mid, Space::dry, Motion::slow}},
-        {"Medium, close", with([](auto& s) { s.spaceMode = 2.0f; }), {Depth::mid, Space::room, Motion::slow}},
-        {"Medium, far",
-         with(
-             [](auto& s)
-             {
-                 s.spaceMode = 2.0f;
-                 s.preDelay = 50.0f;
-             }),
-         {Depth::mid, Space::hall, Motion::slow}},
-        {"Deep, close", with([](auto& s) { s.spaceMode = 4.0f; }), {Depth::mid, Space::hall, Motion::slow}},
-        {"Deep, far",
-         with(
-             [](auto& s)
-             {
-                 s.spaceMode = 4.0f;
-                 s.preDelay = 50.0f;
-             }),
-         {Depth::mid, Space::vast, Motion::slow}},
-        {"LFO at 0.5 Hz", with([](auto& s) { s.lfoRate = 0.5f; }), {Depth::mid, Space::hall, Motion::fast}},
-        {"waves at 0.9 Hz",
-         with([](auto& s) { s.wavesRate = 0.9f; }),
-         {Depth::mid, Space::hall, Motion::fast}},
-        {"slow LFO, slow waves",
-         with(
-             [](auto& s)
-             {
-                 s.lfoRate = 0.1f;
-                 s.wavesRate = 0.2f;
-             }),
-         {Depth::mid, Space::hall, Motion::still}},
-        // The same rate sweeps twice as far at twice the depth, which moves the sound.
-        {"slow LFO swept deep",
-         with(
-             [](auto& s)
-             {
-                 s.lfoRate = 0.1f;
-                 s.lfoDepth = 70.0f;
-                 s.wavesRate = 0.2f;
-             }),
-         {Depth::mid, Space::hall, Motion::slow}},
-        {"slow LFO, waves at 0.3 Hz",
-         with(
-             [](auto& s)
-             {
-                 s.lfoRate = 0.1f;
-                 s.wavesRate = 0.3f;
-             }),
-         {Depth::mid, Space::hall, Motion::slow}},
+        {{{&S::depth, 61.4f}}, "shallow hall slow"},
+        {{{&S::depth, 61.5f}}, "mid hall slow"},
+        {{{&S::depth, 77.0f}}, "mid hall slow"},
+        {{{&S::depth, 77.1f}}, "deep hall slow"},
+        {{{&S::wet, 41.9f}}, "mid dry slow"},
+        {{{&S::wet, 30.0f}, {&S::spaceMode, 5.0f}, {&S::preDelay, 200.0f}}, "mid dry slow"},
+        // "Medium" (6 s) and "Deep" (12 s), close and far.
+        {{{&S::spaceMode, 2.0f}}, "mid room slow"},
+        {{{&S::spaceMode, 2.0f}, {&S::preDelay, 50.0f}}, "mid hall slow"},
+        {{{&S::spaceMode, 4.0f}}, "mid hall slow"},
+        {{{&S::spaceMode, 4.0f}, {&S::preDelay, 50.0f}}, "mid vast slow"},
+        {{{&S::lfoRate, 0.5f}}, "mid hall fast"},
+        {{{&S::wavesRate, 0.9f}}, "mid hall fast"},
+        {{{&S::lfoRate, 0.1f}, {&S::wavesRate, 0.2f}}, "mid hall still"},
+        // The same rate sweeps further at a greater depth, which moves the sound.
+        {{{&S::lfoRate, 0.1f}, {&S::lfoDepth, 70.0f}, {&S::wavesRate, 0.2f}}, "mid hall slow"},
+        {{{&S::lfoRate, 0.1f}, {&S::wavesRate, 0.3f}}, "mid hall slow"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(describe(PresetCharacter::of(c.settings)), describe(c.expected)) << c.what;
+    {
+        auto settings = kMiddle;
+        juce::String what;
+        for (const auto& [field, value] : c.changes)
+        {
+            settings.*field = value;
+            what << value << " ";
+        }
+        EXPECT_EQ(describe(PresetCharacter::of(settings)), c.expected) << what;
+    }
 }
 
 TEST(PresetCharacter, CutoffFollowsTheEngineMapping)
