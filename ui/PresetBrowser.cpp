@@ -170,6 +170,7 @@ void PresetBrowser::refreshList(bool cursorFallsToFirst)
             shown.push_back(i);
     list.updateContent();
     updateGroupButtons();
+    repaint(); // the note that nothing matches comes and goes
 
     const auto kept = std::find(shown.begin(), shown.end(), cursorEntry.value_or(entries.size()));
     if (kept != shown.end())
@@ -391,30 +392,48 @@ juce::Rectangle<int> PresetBrowser::panelBounds() const
     return {(getWidth() - width) / 2, top, width, getHeight() - kWindowMargin - top};
 }
 
+int PresetBrowser::groupButtonWidth(const GroupButton& group) const
+{
+    const auto textHeight = lookAndFeel.textHeight;
+    return juce::roundToInt(
+        EmbeddedFont::withHeight(textHeight).getStringWidthFloat(group.button.getButtonText()) +
+        textHeight * 1.6f);
+}
+
 int PresetBrowser::layOutGroupButtons(juce::Rectangle<int> area, bool place)
 {
     const auto textHeight = lookAndFeel.textHeight;
-    const auto font = EmbeddedFont::withHeight(textHeight);
     const auto height = juce::roundToInt(textHeight * kRowHeightPerText);
     const auto gap = juce::roundToInt(textHeight * 0.4f);
     auto x = area.getX(), y = area.getY();
-    auto aspect = Aspect::favourites;
-    for (auto& group : groupButtons)
+    const auto wrap = [&]
     {
-        // A wider gap between the aspects shows which groups belong together.
-        if (group->aspect != aspect)
+        x = area.getX();
+        y += height + gap;
+    };
+    for (auto first = groupButtons.begin(); first != groupButtons.end();)
+    {
+        // An aspect's groups stay together on one line where they fit on one, a wider gap from
+        // the aspect before them.
+        const auto aspect = (*first)->aspect;
+        const auto last =
+            std::find_if(first, groupButtons.end(), [aspect](auto& g) { return g->aspect != aspect; });
+        int aspectWidth = 0;
+        for (auto g = first; g != last; ++g)
+            aspectWidth += groupButtonWidth(**g) + gap;
+        if (x > area.getX())
             x += gap * 2;
-        aspect = group->aspect;
-        const auto width =
-            juce::roundToInt(font.getStringWidthFloat(group->button.getButtonText()) + textHeight * 1.6f);
-        if (x + width > area.getRight() && x > area.getX() + gap * 2)
+        if (x > area.getX() && x + aspectWidth - gap > area.getRight())
+            wrap();
+        for (; first != last; ++first)
         {
-            x = area.getX();
-            y += height + gap;
+            const auto width = groupButtonWidth(**first);
+            if (x > area.getX() && x + width > area.getRight())
+                wrap();
+            if (place)
+                (*first)->button.setBounds(x, y, width, height);
+            x += width + gap;
         }
-        if (place)
-            group->button.setBounds(x, y, width, height);
-        x += width + gap;
     }
     return y + height - area.getY();
 }
@@ -449,6 +468,14 @@ void PresetBrowser::paint(juce::Graphics& g)
     g.fillRoundedRectangle(panel, 6.0f);
     g.setColour(juce::Colour(Colours::kOutline));
     g.drawRoundedRectangle(panel.reduced(0.5f), 6.0f, 1.0f);
+
+    if (shown.empty())
+    {
+        g.setColour(juce::Colour(Colours::kDimText));
+        g.setFont(EmbeddedFont::withHeight(lookAndFeel.textHeight));
+        g.drawText("No preset matches", list.getBounds().withHeight(list.getRowHeight() * 3),
+                   juce::Justification::centred, false);
+    }
 }
 
 void PresetBrowser::mouseDown(const juce::MouseEvent& event)

@@ -113,6 +113,9 @@ private:
     void audition(int row);
     void close();
     juce::Rectangle<int> panelBounds() const;
+    int groupButtonWidth(const GroupButton& group) const;
+    /** Places the group buttons from the top of `area` when `place` is set; returns the height
+        they take. */
     int layOutGroupButtons(juce::Rectangle<int> area, bool place);
     juce::String groupsText(const PresetCatalogue::Entry& entry) const;
 
