@@ -42,7 +42,7 @@ void drawUserMark(juce::Graphics& g, juce::Rectangle<float> area, float textHeig
 {
     g.setColour(juce::Colour(Colours::kOutline));
     g.drawRoundedRectangle(area.reduced(0.5f), area.getHeight() * 0.5f, 1.0f);
-    g.setFont(EmbeddedFont::withHeight(textHeight * 0.85f));
+    g.setFont(EmbeddedFont::withHeight(textHeight));
     g.drawText("user", area, juce::Justification::centred, false);
 }
 } // namespace
@@ -351,7 +351,7 @@ void PresetBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, int 
     const auto groupsArea = area.removeFromRight(font.getStringWidthFloat(groups) + textHeight);
     g.drawText(groups, groupsArea, juce::Justification::centredLeft, false);
 
-    const auto markWidth = entry.isUserPreset() ? textHeight * 3.2f : 0.0f;
+    const auto markWidth = entry.isUserPreset() ? textHeight * 3.6f : 0.0f;
     const auto nameWidth =
         juce::jmin(font.getStringWidthFloat(entry.name) + 2.0f, area.getWidth() - markWidth);
     g.setFont(font);
