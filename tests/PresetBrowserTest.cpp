@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "PluginEditor.h"
 #include "PresetBrowser.h"
 #include "PresetFileHandlers.h"
@@ -34,6 +35,14 @@ protected:
     }
 
     EditHistory& history() { return processor.getEditHistory(); }
+
+    static juce::Button& favouritesButton(PresetBrowser& browser)
+    {
+        for (auto* part : browser.getChildren())
+            if (part->getTitle() == "Favourites")
+                return dynamic_cast<juce::Button&>(*part);
+        throw std::logic_error("no Favourites button");
+    }
 
     ParameterValues before;
     int closes = 0;
@@ -132,6 +141,9 @@ TEST_F(PresetBrowserTest, ClicksKeepAPresetOrStarIt)
         EXPECT_TRUE(browser->isFavourite(browser->getShown(2)));
         EXPECT_EQ(closes, 0);
         EXPECT_EQ(manager->currentPresetIndex, -1); // a star loads nothing
+        EXPECT_TRUE(
+            pumpMessagesUntil([&] { return favouritesButton(*browser).getButtonText() == "Favourites  1"; }))
+            << favouritesButton(*browser).getButtonText();
     }
     auto browser = open();
     EXPECT_TRUE(browser->isFavourite(browser->getShown(2)));

@@ -80,6 +80,7 @@ PresetBrowser::PresetBrowser(PresetManager& presets, EditHistory& history)
 
 PresetBrowser::~PresetBrowser()
 {
+    cancelPendingUpdate();
     if (!closed)
         editHistory.keepRun(visit);
     searchField.removeKeyListener(this);
@@ -303,11 +304,18 @@ void PresetBrowser::clickRow(int row, bool onStar)
     if (onStar)
     {
         favourites.toggle(catalogue.getEntries()[*entry].favouriteKey);
-        refreshList(false);
+        list.repaintRow(row);
+        // Later: the row clicked may leave the list, and it is still handling its click.
+        triggerAsyncUpdate();
         return;
     }
     selectRow(row);
     keep();
+}
+
+void PresetBrowser::handleAsyncUpdate()
+{
+    refreshList(false);
 }
 
 int PresetBrowser::getNumRows()

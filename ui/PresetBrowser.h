@@ -27,7 +27,10 @@
 
     Everything here runs on the message thread.
 */
-class PresetBrowser : public juce::Component, private juce::ListBoxModel, private juce::KeyListener
+class PresetBrowser : public juce::Component,
+                      private juce::ListBoxModel,
+                      private juce::KeyListener,
+                      private juce::AsyncUpdater
 {
 public:
     /** Both must outlive the browser. The visit begins here. */
@@ -94,6 +97,7 @@ private:
     juce::String getNameForRow(int row) override;
 
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    void handleAsyncUpdate() override;
 
     void addGroupButton(Aspect aspect, int group, const juce::String& name);
     bool isOn(const GroupButton& group) const;
