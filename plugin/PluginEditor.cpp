@@ -34,9 +34,9 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProce
     AbCompare& compare, MidiLearnManager& learning, const std::atomic<float>& outputLevelToShow,
     SharedImageSet& pictures)
     : AudioProcessorEditor(processor), pluginState(state), valueTreeState(state.parameters),
-      editHistory(history), midiLearnManager(learning), outputLevel(outputLevelToShow),
-      sharedImages(pictures), labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)),
-      taskbar(presets, history, compare)
+      presetManager(presets), editHistory(history), midiLearnManager(learning),
+      outputLevel(outputLevelToShow), sharedImages(pictures),
+      labelFont(EmbeddedFont::withHeight(kLabelFontMinimumHeight)), taskbar(presets, history, compare)
 {
     // Every child exists before the first layout pass, so that pass places them all.
     for (size_t control = 0; control < sliders.size(); ++control)
@@ -48,6 +48,7 @@ TLOndrelUnderwaterEffectAudioProcessorEditor::TLOndrelUnderwaterEffectAudioProce
     addAndMakeVisible(taskbar);
     taskbar.onMidiLearn = [this] { startMidiLearn(); };
     taskbar.onClearMidiMappings = [this] { clearMidiMappings(); };
+    taskbar.onBrowsePresets = [this] { openPresetBrowser(); };
 
     // The keys of undo and redo reach the window wherever in it the user clicked last.
     setWantsKeyboardFocus(true);
@@ -191,6 +192,32 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::startMidiLearn()
     };
 }
 
+void TLOndrelUnderwaterEffectAudioProcessorEditor::openPresetBrowser()
+{
+    if (presetBrowser != nullptr && presetBrowser->isVisible())
+        return;
+    presetBrowser = std::make_unique<PresetBrowser>(presetManager, editHistory);
+    presetBrowser->onClose = [this] { closePresetBrowser(); };
+    addAndMakeVisible(*presetBrowser);
+    presetBrowser->setBounds(getLocalBounds());
+    // The strip stays above it, so the name shows each preset the user moves to.
+    taskbar.toFront(false);
+    presetBrowser->focusSearchField();
+}
+
+void TLOndrelUnderwaterEffectAudioProcessorEditor::closePresetBrowser()
+{
+    grabKeyboardFocus(); // the keys of undo and redo reach the window again
+    // The browser closes from within its own key and mouse handlers, which must not find it gone.
+    juce::MessageManager::callAsync(
+        [safeThis = juce::Component::SafePointer<TLOndrelUnderwaterEffectAudioProcessorEditor>(this)]
+        {
+            if (safeThis != nullptr && safeThis->presetBrowser != nullptr &&
+                !safeThis->presetBrowser->isVisible())
+                safeThis->presetBrowser.reset();
+        });
+}
+
 juce::String TLOndrelUnderwaterEffectAudioProcessorEditor::parameterAt(juce::Point<int> position) const
 {
     // Only the controls are learnable: "on" has none, and empty ground names nothing.
@@ -231,6 +258,8 @@ void TLOndrelUnderwaterEffectAudioProcessorEditor::resized()
     taskbar.setWindowRatio(space.sx);
     if (midiLearnOverlay != nullptr)
         midiLearnOverlay->setBounds(getLocalBounds());
+    if (presetBrowser != nullptr)
+        presetBrowser->setBounds(getLocalBounds());
     taskbar.setBounds(space.mapRounded(TaskbarLayout::strip));
 
     const auto labelFontHeight = juce::jmax(16.0f * space.sy, kLabelFontMinimumHeight);

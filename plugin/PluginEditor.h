@@ -5,6 +5,7 @@
 #include "MidiLearnManager.h"
 #include "MidiLearnOverlay.h"
 #include "PluginState.h"
+#include "PresetBrowser.h"
 #include "PresetManager.h"
 #include "SharedImageSet.h"
 #include "TaskbarComponent.h"
@@ -59,6 +60,13 @@ public:
 
     /** Opens the MIDI learn overlay over the whole window. */
     void startMidiLearn();
+
+    /** Opens the preset browser over the window below the preset strip, its search field focused;
+        the preset box opens it. */
+    void openPresetBrowser();
+
+    /** The open preset browser; null while it is closed. */
+    PresetBrowser* getPresetBrowser() noexcept { return presetBrowser.get(); }
 
     /** Ctrl+Z undoes the last step of the edit history; Ctrl+Shift+Z and Ctrl+Y redo it. */
     bool keyPressed(const juce::KeyPress& key) override;
@@ -119,8 +127,11 @@ private:
     void rememberSize();
     void settleLayers();
 
+    void closePresetBrowser();
+
     PluginState& pluginState;
     juce::AudioProcessorValueTreeState& valueTreeState;
+    PresetManager& presetManager;
     EditHistory& editHistory;
     MidiLearnManager& midiLearnManager;
     const std::atomic<float>& outputLevel;
@@ -141,6 +152,7 @@ private:
     std::array<juce::Label, kNumControls> valueLabels;
     EditorLayerCache::Frames frames{};
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
+    std::unique_ptr<PresetBrowser> presetBrowser;
     float glowLevel = 0.0f;
     EditorLayerCache layerCache;
     // Names the strip's icons when the mouse rests on them.

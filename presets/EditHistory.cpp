@@ -8,13 +8,39 @@ EditHistory::EditHistory(PluginState& pluginState, PresetManager& presetManager,
 
 void EditHistory::record(const std::function<void()>& action)
 {
-    const auto began = steps.getEra();
-    const auto before = capture();
+    const auto run = beginRun();
     // The action's own gestures are part of this step.
     gestures.ignoreDuring(action);
+    keepRun(run);
+}
+
+EditHistory::Run EditHistory::beginRun() const
+{
+    Run run;
+    run.began = steps.getEra();
+    run.before = capture();
+    return run;
+}
+
+void EditHistory::keepRun(const Run& run)
+{
+    const auto& before = run.before;
     const auto after = capture();
     if (auto step = EditStep::between(before.sound, before.slots, after.sound, after.slots); !step.isEmpty())
-        steps.push(std::move(step), began);
+        steps.push(std::move(step), run.began);
+}
+
+void EditHistory::revertRun(const Run& run)
+{
+    state.changeAsOne(
+        [this, &run]
+        {
+            const auto now = capture();
+            const auto& before = run.before;
+            if (const auto step = EditStep::between(now.sound, now.slots, before.sound, before.slots);
+                !step.isEmpty())
+                apply(step);
+        });
 }
 
 bool EditHistory::canUndo() const

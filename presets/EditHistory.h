@@ -40,6 +40,26 @@ public:
         as one step, its parameters' gestures included. */
     void record(const std::function<void()>& action);
 
+    /** The sound and the slots as they were when a run of actions began: a visit to the preset
+        browser, which loads one preset after another for the user to hear. */
+    class Run
+    {
+        friend class EditHistory;
+        UndoStack::Era began;
+        struct Settings
+        {
+            SoundSnapshot sound;
+            juce::ValueTree slots;
+        } before;
+    };
+
+    /** Starts a run of actions that becomes one step when it is kept. */
+    Run beginRun() const;
+    /** Makes one step of everything changed since `run` began; nothing when nothing changed. */
+    void keepRun(const Run& run);
+    /** Puts back everything changed since `run` began, as one change of the state; no step. */
+    void revertRun(const Run& run);
+
     bool canUndo() const;
     bool canRedo() const;
 
@@ -52,11 +72,7 @@ public:
     void clear();
 
 private:
-    struct Settings
-    {
-        SoundSnapshot sound;
-        juce::ValueTree slots;
-    };
+    using Settings = Run::Settings;
 
     Settings capture() const;
     /** Makes the step's "after" current, as one change of the state. */

@@ -51,8 +51,9 @@ juce::String numbered(int position, const juce::String& name)
 
 } // namespace
 
-PresetManager::PresetManager(PluginState& pluginState, const juce::File& userPresetFolder)
-    : state(pluginState), presetFolder(userPresetFolder), factoryPresets(embeddedFactoryPresets())
+PresetManager::PresetManager(PluginState& pluginState, const juce::File& userFolder)
+    : state(pluginState), presetFolder(userFolder), userPresetFolder(userFolder),
+      factoryPresets(embeddedFactoryPresets())
 {
 }
 

@@ -42,8 +42,8 @@ public:
 
     /** Builds the factory list from the embedded index. The user preset folder defaults to "TL
         Ondrel Presets" in the user's documents folder; it is made only when the user first saves a
-        preset there. Tools that must not touch the user's documents set `presetFolder` to one of
-        their own.
+        preset there. Tools that must not touch the user's documents set `presetFolder` and
+        `userPresetFolder` to one of their own.
     */
     explicit PresetManager(PluginState& state,
                            const juce::File& userPresetFolder = getDefaultUserPresetFolder());
@@ -119,6 +119,9 @@ public:
     int currentPresetIndex = -1;
     /** Folder offered first by the save and load dialogs; follows the last file saved or loaded. */
     juce::File presetFolder;
+    /** The user's own presets, listed by the preset browser, and the favourites file: the folder the
+        manager was made with, which does not follow the dialogs. */
+    juce::File userPresetFolder;
     std::vector<FactoryPreset> factoryPresets;
 
     static constexpr const char* kFolderName = "TL Ondrel Presets";

@@ -42,6 +42,7 @@ protected:
     {
         userFolder().createDirectory(); // as the first save makes it
         manager->presetFolder = userFolder();
+        manager->userPresetFolder = userFolder();
     }
 
     std::unique_ptr<PresetManager> freshManager(const juce::File& folder)

@@ -16,6 +16,11 @@ PresetBar::PresetBar(PresetManager& presets, EditHistory& history, PresetFileDia
     burgerButton.onClick = [this] { showBurgerMenuDropdown(); };
     saveButton.onClick = [this] { fileDialogs.showSaveDialog(); };
     presetBox.onChange = [this] { handlePresetSelection(); };
+    presetBox.onOpen = [this]
+    {
+        if (onBrowsePresets)
+            onBrowsePresets();
+    };
     prevButton.onClick = [this] { selectPreviousPreset(); };
     nextButton.onClick = [this] { selectNextPreset(); };
 

@@ -3,6 +3,7 @@
 #include "EditHistory.h"
 #include "PresetFileDialogs.h"
 #include "PresetManager.h"
+#include "PresetNameBox.h"
 #include "TaskbarLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,8 @@
 
 /**
     The preset bar of the strip along the top of the editor: a menu button, a save button, the
-    preset box with the current preset's name, and previous and next buttons. They are invisible
+    preset box with the current preset's name (it opens the preset browser), and previous and next
+    buttons. They are invisible
     hit areas over the art; the strip's look-and-feel, which the bar takes from its parent, draws
     only the preset's name.
 
@@ -43,6 +45,8 @@ public:
     std::function<void()> onMidiLearn;
     /** Called by the menu's "Clear All MIDI Mappings" item. */
     std::function<void()> onClearMidiMappings;
+    /** Called when the user opens the preset box: the preset browser. */
+    std::function<void()> onBrowsePresets;
 
     /** Refills the preset box from the preset manager: a factory preset is shown selected, the
         default or a user preset by its name with no item selected.
@@ -79,7 +83,7 @@ private:
     PresetFileDialogs& fileDialogs;
 
     juce::TextButton burgerButton, saveButton;
-    juce::ComboBox presetBox;
+    PresetNameBox presetBox;
     juce::TextButton prevButton, nextButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)

@@ -1,5 +1,18 @@
 #include "TaskbarComponent.h"
 
+namespace
+{
+/** Calls whatever `callback` holds at the time of the call. */
+std::function<void()> callerOf(const std::function<void()>& callback)
+{
+    return [&callback]
+    {
+        if (callback)
+            callback();
+    };
+}
+} // namespace
+
 TaskbarComponent::TaskbarComponent(PresetManager& presets, EditHistory& history, AbCompare& compare)
     : fileDialogs(presets, history, *this), presetBar(presets, history, fileDialogs),
       compareBar(history, compare)
@@ -10,16 +23,9 @@ TaskbarComponent::TaskbarComponent(PresetManager& presets, EditHistory& history,
     // A switch plays the other slot's sound under its own preset's name.
     compareBar.onSlotsSwitched = [this] { presetBar.updatePresetDisplay(); };
     // The editor may set and clear its callbacks at any time.
-    presetBar.onMidiLearn = [this]
-    {
-        if (onMidiLearn)
-            onMidiLearn();
-    };
-    presetBar.onClearMidiMappings = [this]
-    {
-        if (onClearMidiMappings)
-            onClearMidiMappings();
-    };
+    presetBar.onMidiLearn = callerOf(onMidiLearn);
+    presetBar.onClearMidiMappings = callerOf(onClearMidiMappings);
+    presetBar.onBrowsePresets = callerOf(onBrowsePresets);
 
     addAndMakeVisible(presetBar);
     addAndMakeVisible(compareBar);

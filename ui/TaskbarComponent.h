@@ -40,6 +40,8 @@ public:
     std::function<void()> onMidiLearn;
     /** Called by the menu's "Clear All MIDI Mappings" item. */
     std::function<void()> onClearMidiMappings;
+    /** Called when the user opens the preset box. */
+    std::function<void()> onBrowsePresets;
 
     /** The editor's horizontal scale (window width / 1920), for the menu and preset text sizes. */
     void setWindowRatio(float ratio);

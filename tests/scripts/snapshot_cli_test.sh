@@ -54,6 +54,13 @@ for state in 1 2 3; do
 done
 ! cmp -s "$work/learn1.png" "$work/learn3.png" || fail "the overlay looks the same waiting and mapped"
 
+# The preset browser, with and without a query; a query is never taken for the picture's name.
+"$snapshot" --browser "$work/browser.png" || fail "--browser exited with $?"
+! cmp -s "$work/open.png" "$work/browser.png" || fail "--browser shows no browser"
+"$snapshot" --browser trench "$work/trench.png" || fail "--browser trench exited with $?"
+! cmp -s "$work/browser.png" "$work/trench.png" || fail "--browser trench shows the list unfiltered"
+"$snapshot" --browser --width 768 "$work/small.png" || fail "--browser before an option exited with $?"
+
 # Refused input: status 2, one line on stderr, and no picture left behind.
 expect_refusal() { local what=$1; shift; check_refusal "$what" "$work/refused.png" "$snapshot" "$@"; }
 expect_refusal "width below the limit" --width 767 "$work/refused.png"

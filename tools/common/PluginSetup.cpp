@@ -16,6 +16,7 @@ PluginSetup::PluginSetup(TLOndrelUnderwaterEffectAudioProcessor& processorToSetU
     : processor(processorToSetUp), workingFolder(folder), presets(processorToSetUp.getPresetManager())
 {
     presets.presetFolder = folder;
+    presets.userPresetFolder = folder;
 }
 
 juce::Result PluginSetup::apply(const SetupOptions& options,

@@ -69,6 +69,8 @@ const char* SnapshotOptions::usage()
         "                   click on a control (CC 74 on channel 1 moved), 3 CC 74 mapped to Depth\n"
         "  --switch-ab      press the A/B switch once, after the settings above: B plays (the sound\n"
         "                   the instance started with) and the undo arrow is lit\n"
+        "  --browser [QUERY] open the preset browser, with QUERY typed into its search field; the\n"
+        "                   next argument is the query unless it is an option or ends in .png\n"
         "  --help           show this text\n"
         "  --version        show the version\n";
     return text.toRawUTF8();
@@ -102,6 +104,14 @@ juce::Result SnapshotOptions::parse(const juce::StringArray& args, SnapshotOptio
             result = parseLearnState(args[++i], options.learnState);
         else if (arg == "--switch-ab")
             options.switchToB = true;
+        else if (arg == "--browser")
+        {
+            options.showBrowser = true;
+            // The query is optional: an option or the output picture that follows is not one.
+            if (i + 1 < args.size() && !args[i + 1].startsWith("-") &&
+                !args[i + 1].endsWithIgnoreCase(".png"))
+                options.browserQuery = args[++i];
+        }
         else if (arg.startsWith("-") && arg.length() > 1)
             return juce::Result::fail("unknown option " + arg);
         else

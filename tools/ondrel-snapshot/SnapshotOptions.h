@@ -16,9 +16,11 @@ struct SnapshotOptions
     SetupOptions setup; // state, preset and parameter values to show
     int width = 0;      // 0: the size the window opens at
     float glowLevel = 0.0f;
-    float scale = 1.0f;     // physical pixels per window pixel, as on a HiDPI screen
-    int learnState = 0;     // 0: no MIDI learn overlay; 1..3: the overlay in that learn state
-    bool switchToB = false; // press the A/B switch once, as the user does
+    float scale = 1.0f;        // physical pixels per window pixel, as on a HiDPI screen
+    int learnState = 0;        // 0: no MIDI learn overlay; 1..3: the overlay in that learn state
+    bool switchToB = false;    // press the A/B switch once, as the user does
+    bool showBrowser = false;  // open the preset browser
+    juce::String browserQuery; // typed into its search field
     bool showHelp = false;
     bool showVersion = false;
 

@@ -107,6 +107,11 @@ int main(int argc, char* argv[])
     editor.setGlowLevel(options.glowLevel);
     if (options.learnState > 0)
         showLearnOverlay(editor, processor.getMidiLearnManager(), options.learnState);
+    if (options.showBrowser)
+    {
+        editor.openPresetBrowser();
+        editor.getPresetBrowser()->setSearchText(options.browserQuery);
+    }
 
     // Painted through the scale, as a HiDPI screen paints the window: the editor builds its layers at
     // the physical size rather than the picture being enlarged afterwards.
