@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 /**
@@ -50,6 +51,22 @@ public:
 
         position = position == 0 ? size - 1 : position - 1;
         return value1 + delayFrac * (value2 - value1);
+    }
+
+    /** Pushes one sample into a channel and returns what it held `first` and `second` pushes ago
+        (whole samples, each 0..getMaximumDelayInSamples()): the two taps of a crossfade from one delay
+        to another. The delay set with setDelay() is not used. */
+    std::pair<float, float> pushAndPopTwo(int channel, float input, int first, int second) noexcept
+    {
+        auto& position = positions[static_cast<std::size_t>(channel)];
+        float* const data =
+            buffer.data() + static_cast<std::size_t>(channel) * static_cast<std::size_t>(size);
+        data[position] = input;
+        const auto tap = [&](int delay)
+        { return data[position + delay < size ? position + delay : position + delay - size]; };
+        const std::pair<float, float> taps{tap(first), tap(second)};
+        position = position == 0 ? size - 1 : position - 1;
+        return taps;
     }
 
     /** Runs a block of one channel (below the prepared count) through the line; input and output may

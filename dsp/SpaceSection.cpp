@@ -21,6 +21,10 @@ void SpaceSection::prepare(double newSampleRate, int maxBlockSize, int numChanne
     toneFilter.prepare(sampleRate);
     preDelayLine.prepare(channels, static_cast<int>(std::floor(kMaxPreDelaySeconds * sampleRate)) + 4);
 
+    preDelayFade.prepare(sampleRate);
+    wetGlide.prepare(sampleRate);
+    wetGains.assign(static_cast<size_t>(blockSize), 0.0f);
+
     reverb.setSize(channels, blockSize);
     for (auto* work : {&inLeft, &inRight, &outLeft, &outRight})
         work->assign(static_cast<size_t>(blockSize) + 2, 0.0f);
@@ -31,6 +35,9 @@ void SpaceSection::prepare(double newSampleRate, int maxBlockSize, int numChanne
 void SpaceSection::reset() noexcept
 {
     preDelayLine.reset();
+    preDelaySamples = -1;
+    preDelayFade.stop();
+    wetGlide.restart();
     toneFilter.reset();
     hall.clear();
     leftoverCount = 0;
@@ -66,11 +73,39 @@ void SpaceSection::process(const float* const* direct, float* const* output, int
 void SpaceSection::preDelay(const float* const* direct, int numChannels, int numSamples,
                             float preDelayMs) noexcept
 {
-    const auto samples = static_cast<int>(static_cast<double>(preDelayMs) * 0.001 * sampleRate);
-    preDelayLine.setDelay(
-        static_cast<float>(std::clamp(samples, 0, preDelayLine.getMaximumDelayInSamples())));
-    for (int ch = 0; ch < numChannels; ++ch)
-        preDelayLine.process(ch, direct[ch], reverb.getWritePointer(ch), numSamples);
+    const auto samples = std::clamp(static_cast<int>(static_cast<double>(preDelayMs) * 0.001 * sampleRate), 0,
+                                    preDelayLine.getMaximumDelayInSamples());
+    if (samples != preDelaySamples && !preDelayFade.isFading())
+    {
+        if (preDelaySamples >= 0)
+        {
+            fadingPreDelaySamples = preDelaySamples;
+            preDelayFade.start();
+        }
+        preDelaySamples = samples;
+        preDelayLine.setDelay(static_cast<float>(samples));
+    }
+
+    if (preDelayFade.isFading())
+        crossfadePreDelay(direct, numChannels, numSamples);
+    else
+        for (int ch = 0; ch < numChannels; ++ch)
+            preDelayLine.process(ch, direct[ch], reverb.getWritePointer(ch), numSamples);
+}
+
+void SpaceSection::crossfadePreDelay(const float* const* direct, int numChannels, int numSamples) noexcept
+{
+    // A jump of the tap would cut the delayed signal at one point and resume it at another.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float weight = preDelayFade.next();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto [from, to] =
+                preDelayLine.pushAndPopTwo(ch, direct[ch][i], fadingPreDelaySamples, preDelaySamples);
+            reverb.getWritePointer(ch)[i] = from * (1.0f - weight) + to * weight;
+        }
+    }
 }
 
 void SpaceSection::updateHall(int spaceMode, float damp) noexcept
@@ -143,12 +178,28 @@ void SpaceSection::addToned(const float* const* direct, float* const* output, in
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
     toneFilter.setCutoffFrequency(toneHz < kMinToneHz ? kMinToneHz : std::min(nyquistLimit, toneHz));
 
+    wetGlide.follow(wet);
+    if (!wetGlide.isGliding())
+    {
+        addTonedWith(direct, output, numChannels, numSamples, [wet](int) { return wet; });
+        return;
+    }
+    for (int i = 0; i < numSamples; ++i)
+        wetGains[static_cast<size_t>(i)] = wetGlide.next();
+    addTonedWith(direct, output, numChannels, numSamples,
+                 [this](int i) { return wetGains[static_cast<size_t>(i)]; });
+}
+
+template <typename WetAt>
+void SpaceSection::addTonedWith(const float* const* direct, float* const* output, int numChannels,
+                                int numSamples, WetAt wetAt) noexcept
+{
     const float* reverbChannels[kMaxChannels] = {};
     for (int ch = 0; ch < numChannels; ++ch)
         reverbChannels[ch] = reverb.getReadPointer(ch);
 
-    auto addToDirect = [direct, output, wet](int ch, int i, float toned)
-    { output[ch][i] = direct[ch][i] + toned * wet * 0.01f; };
+    auto addToDirect = [direct, output, wetAt](int ch, int i, float toned)
+    { output[ch][i] = direct[ch][i] + toned * wetAt(i) * 0.01f; };
     if (numChannels == 2)
         toneFilter.processFrames<2>(reverbChannels, numSamples, addToDirect);
     else if (numChannels == 1)

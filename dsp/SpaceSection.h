@@ -3,6 +3,8 @@
 #include "ConcertHall.h"
 #include "EngineSettings.h"
 #include "LinearDelayLine.h"
+#include "SettingGlide.h"
+#include "SwitchCrossfade.h"
 #include "TptFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -67,10 +69,14 @@ public:
 
 private:
     void preDelay(const float* const* direct, int numChannels, int numSamples, float preDelayMs) noexcept;
+    void crossfadePreDelay(const float* const* direct, int numChannels, int numSamples) noexcept;
     void updateHall(int spaceMode, float damp) noexcept;
     void runHall(int numChannels, int numSamples) noexcept;
     void addToned(const float* const* direct, float* const* output, int numChannels, int numSamples,
                   float toneSetting, float wet) noexcept;
+    template <typename WetAt>
+    void addTonedWith(const float* const* direct, float* const* output, int numChannels, int numSamples,
+                      WetAt wetAt) noexcept;
 
     tolvverb::ConcertHall hall;
     LinearDelayLine preDelayLine;
@@ -78,6 +84,15 @@ private:
     juce::AudioBuffer<float> reverb;
     std::vector<float> inLeft, inRight, outLeft, outRight;
     double sampleRate = 44100.0;
+
+    // A new pre-delay crossfades from the old tap to the new one; a change during the fade waits
+    // for it to end. -1: none yet, the first is taken at once.
+    int preDelaySamples = -1;
+    int fadingPreDelaySamples = 0;
+    SwitchCrossfade preDelayFade;
+
+    SettingGlide wetGlide;
+    std::vector<float> wetGains; // the wet setting of each sample of a block through which it glides
 
     // Across block boundaries exactly one of the two is set: an input sample still waiting for its
     // partner, or an output sample produced ahead of its host position.
