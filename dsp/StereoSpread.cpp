@@ -23,6 +23,7 @@ void StereoSpread::prepare(double newSampleRate)
     sampleRate = newSampleRate;
     midHighPass.prepare(sampleRate);
     delay.prepare(1, static_cast<int>(std::floor(kMaxDelaySeconds * sampleRate)) + 4);
+    amountGlide.prepare(sampleRate);
     reset();
 }
 
@@ -30,19 +31,28 @@ void StereoSpread::reset() noexcept
 {
     midHighPass.reset();
     delay.reset();
+    amountGlide.restart();
 }
 
 bool StereoSpread::beginBlock(const EngineSettings& settings) noexcept
 {
+    // Switched off, the spread glides to an amount of 0 and then rests.
     const float spread = settings.wavesSpread;
+    amountGlide.follow(spread > kMinSpreadPercent ? std::min(0.5f, spread * 0.01f * 0.5f) : 0.0f);
+    if (amountGlide.isGliding())
+        return true;
     if (!(spread > kMinSpreadPercent))
         return false;
+    setAmount(amountGlide.getTarget());
+    return true;
+}
 
+void StereoSpread::setAmount(float newAmount) noexcept
+{
     // An amount of 0.5 delays the mid by 8.5 ms; small amounts approach 2 ms.
-    amount = std::min(0.5f, spread * 0.01f * 0.5f);
+    amount = newAmount;
     delay.setDelay(static_cast<float>((static_cast<double>(amount) * 0.013 + 0.002) * sampleRate));
     keep = 1.0f - amount * amount;
-    return true;
 }
 
 void StereoSpread::process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept

@@ -2,6 +2,7 @@
 
 #include "EngineSettings.h"
 #include "LinearDelayLine.h"
+#include "SettingGlide.h"
 #include "TptFilter.h"
 
 /**
@@ -34,6 +35,8 @@ public:
     /** Spreads one sample of the pair in place. */
     void spreadFrame(float& left, float& right) noexcept
     {
+        if (amountGlide.isGliding())
+            setAmount(amountGlide.next());
         const float mid = (left + right) * 0.5f;
         mixFrame(midHighPass.processSample(0, mid), left, right);
     }
@@ -48,11 +51,20 @@ public:
         each sample's high-passed mid. */
     void mixChunk(const float* highPassedMid, float* left, float* right, int count) noexcept
     {
-        for (int i = 0; i < count; ++i)
-            mixFrame(highPassedMid[i], left[i], right[i]);
+        if (amountGlide.isGliding())
+            for (int i = 0; i < count; ++i)
+            {
+                setAmount(amountGlide.next());
+                mixFrame(highPassedMid[i], left[i], right[i]);
+            }
+        else
+            for (int i = 0; i < count; ++i)
+                mixFrame(highPassedMid[i], left[i], right[i]);
     }
 
 private:
+    void setAmount(float newAmount) noexcept;
+
     void mixFrame(float highPassedMid, float& left, float& right) noexcept
     {
         const float side = delay.pushAndPop(0, highPassedMid);
@@ -65,4 +77,6 @@ private:
     LinearDelayLine delay;
     double sampleRate = 44100.0;
     float amount = 0.0f, keep = 1.0f;
+    // A new spread glides the amount and with it the delay, sample by sample, rather than stepping.
+    SettingGlide amountGlide;
 };

@@ -15,6 +15,8 @@ constexpr double kPi = 3.141592653589793;
 void WavesResonator::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    tuning.prepare(sampleRate);
+    depthGlide.prepare(sampleRate);
     reset();
 }
 
@@ -22,6 +24,8 @@ void WavesResonator::reset() noexcept
 {
     memories = Memories{};
     phase = 0.0f;
+    tuning.restart();
+    depthGlide.restart();
 }
 
 float WavesResonator::resonatorCutoff(int wavesMode) noexcept
@@ -68,21 +72,34 @@ double WavesResonator::ringSeconds(int wavesMode, float wavesFeedbackPercent, do
 void WavesResonator::beginBlock(const EngineSettings& settings) noexcept
 {
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
-    g = TptFilter::cutoffGain(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)), sampleRate);
+    tuning.follow(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)));
+    if (!tuning.isGliding())
+        tune(tuning.getTarget());
+
+    feedback = feedbackGain(settings.wavesFeedback);
+    depthGlide.follow(settings.wavesDepth);
+    depth = depthGlide.getTarget() * 0.01f;
+    increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
+}
+
+void WavesResonator::tune(float cutoffHz) noexcept
+{
+    g = TptFilter::cutoffGain(cutoffHz, sampleRate);
     const float R2 = TptFilter::dampingTerm(kResonance);
     h = TptFilter::normaliser(g, R2);
     gPlusR2 = g + R2;
-
-    feedback = feedbackGain(settings.wavesFeedback);
-    depth = settings.wavesDepth * 0.01f;
-    increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
 }
 
 void WavesResonator::beginChunk(int count) noexcept
 {
+    if (tuning.isGliding())
+        tune(tuning.skip(count));
+
+    const bool gliding = depthGlide.isGliding();
     for (int i = 0; i < count; ++i)
     {
-        modulationChunk[i] = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depth;
+        const float depthNow = gliding ? depthGlide.next() * 0.01f : depth;
+        modulationChunk[i] = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depthNow;
         phase += increment;
         if (phase >= 1.0f)
             phase -= 1.0f;

@@ -49,10 +49,7 @@ TEST(StereoSpread, AtMostOneHundredthOfAPercentIsSkippedAndLeavesTheStateWhereIt
     constexpr int kLength = 2000;
     const auto a = engine_test::noiseBuffer(2, kLength);
     const auto b = engine_test::noiseBuffer(2, kLength, 0.25f);
-
-    StereoSpread paused, continuous;
-    paused.prepare(kRate);
-    continuous.prepare(kRate);
+    const auto glideLength = static_cast<int>(SettingGlide::kSeconds * kRate);
 
     auto processed = [](StereoSpread& spread, juce::AudioBuffer<float> block, float percent)
     {
@@ -60,24 +57,29 @@ TEST(StereoSpread, AtMostOneHundredthOfAPercentIsSkippedAndLeavesTheStateWhereIt
                        withSpread(percent));
         return block;
     };
-    auto same = [](const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y)
+    auto same = [](const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y, int from)
     {
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < x.getNumSamples(); ++i)
+            for (int i = from; i < x.getNumSamples(); ++i)
                 if (x.getSample(ch, i) != y.getSample(ch, i))
                     return false;
         return true;
     };
 
+    // Switched off, the spread glides out and then leaves the pair untouched.
+    StereoSpread paused;
+    paused.prepare(kRate);
     processed(paused, a, 40.0f);
-    processed(continuous, a, 40.0f);
-
-    EXPECT_TRUE(same(processed(paused, b, 0.01f), b));
-    EXPECT_TRUE(same(processed(paused, b, 0.0f), b));
+    const auto glidingOut = processed(paused, b, 0.01f);
+    EXPECT_FALSE(same(glidingOut, b, 0));
+    EXPECT_TRUE(same(glidingOut, b, glideLength));
+    EXPECT_TRUE(same(processed(paused, b, 0.0f), b, 0));
     StereoSpread probe = paused;
-    EXPECT_FALSE(same(processed(probe, b, 0.0101f), b));
+    EXPECT_FALSE(same(processed(probe, b, 0.0101f), b, 0));
 
-    // The paused spread resumes exactly where it stopped.
-    EXPECT_TRUE(same(processed(paused, b, 40.0f), processed(continuous, b, 40.0f)));
+    // Skipped blocks leave the state where it was: a copy that skipped more blocks spreads alike.
+    StereoSpread skippedMore = paused;
+    processed(skippedMore, a, 0.0f);
+    EXPECT_TRUE(same(processed(paused, b, 40.0f), processed(skippedMore, b, 40.0f), 0));
 }
 } // namespace
