@@ -14,6 +14,9 @@ constexpr float kTwoPi = 6.2831855f;
 void DepthFilter::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    cutoffGlide.prepare(sampleRate);
+    slopeFade.prepare(sampleRate);
+    shapeFade.prepare(sampleRate);
     reset();
 }
 
@@ -22,6 +25,10 @@ void DepthFilter::reset() noexcept
     memories = Memories{};
     lfoPhase = 0.0f;
     randomValue = 0.0f;
+    cutoffGlide.restart();
+    slopeFade.stop();
+    shapeFade.stop();
+    switchesPrimed = false;
 }
 
 int DepthFilter::activeStages(int slope) noexcept
@@ -56,9 +63,35 @@ float DepthFilter::modulatedCutoff(float cutoffHz, float lfo, float octaves, flo
     return modulated < kMinCutoffHz ? kMinCutoffHz : std::min(nyquistLimit, modulated);
 }
 
+void DepthFilter::followSwitches(const EngineSettings& settings) noexcept
+{
+    const int stages = activeStages(settings.slope);
+    if (stages != block.numActive && !slopeFade.isFading())
+    {
+        if (switchesPrimed)
+        {
+            oldNumActive = block.numActive;
+            oldSlopeMemories = memories;
+            slopeFade.start();
+        }
+        block.numActive = stages;
+    }
+    const int shape = settings.lfoShape;
+    if (shape != block.shape && !shapeFade.isFading())
+    {
+        if (switchesPrimed)
+        {
+            oldShape = block.shape;
+            shapeFade.start();
+        }
+        block.shape = shape;
+    }
+    switchesPrimed = true;
+}
+
 void DepthFilter::beginBlock(const EngineSettings& settings) noexcept
 {
-    block.numActive = activeStages(settings.slope);
+    followSwitches(settings);
 
     // Only the last running stage resonates; the ones before it stay flat, so a steeper slope does
     // not stack resonant peaks. Idle stages are set too, and come back flat.
@@ -66,12 +99,20 @@ void DepthFilter::beginBlock(const EngineSettings& settings) noexcept
     for (int k = 0; k < kNumStages; ++k)
         resonances[static_cast<std::size_t>(k)] = k == block.numActive - 1 ? q : kButterworthResonance;
 
-    block.shape = settings.lfoShape;
     block.octaves = settings.lfoDepth * 0.01f * 2.0f;
     block.increment = static_cast<float>(static_cast<double>(settings.lfoRate) / sampleRate);
     block.nyquistLimit = static_cast<float>(0.49 * sampleRate);
     block.flatR2 = TptFilter::dampingTerm(kButterworthResonance);
     block.lastR2 = TptFilter::dampingTerm(q);
+}
+
+float DepthFilter::lfoAt(float phase) noexcept
+{
+    const float lfo = lfoValue(block.shape, phase, randomValue);
+    if (!shapeFade.isFading())
+        return lfo;
+    const float weight = shapeFade.next();
+    return lfoValue(oldShape, phase, randomValue) * (1.0f - weight) + lfo * weight;
 }
 
 void DepthFilter::advanceLfo() noexcept
@@ -95,9 +136,10 @@ void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept
     float cutoffs[kChunk];
     for (int i = 0; i < count; ++i)
     {
-        const float lfo = lfoValue(block.shape, lfoPhase, randomValue);
+        const float lfo = lfoAt(lfoPhase);
         advanceLfo();
-        cutoffs[i] = modulatedCutoff(settings.cutoffHz, lfo, block.octaves, block.nyquistLimit);
+        cutoffGlide.follow(settings.cutoffHz);
+        cutoffs[i] = modulatedCutoff(cutoffGlide.next(), lfo, block.octaves, block.nyquistLimit);
     }
     // The angles' divides in a loop of their own, which vectorises, rather than each waiting behind
     // the library calls of its sample.
@@ -122,6 +164,59 @@ void DepthFilter::filterChunk(const float* const* input, float* const* output, i
     memories = m;
 }
 
+void DepthFilter::crossfadeSlope(const float* const* input, float* const* output, int numChannels, int offset,
+                                 int count) noexcept
+{
+    if (!slopeFade.isFading())
+        return;
+    filterOldSlope(input, numChannels, offset, count);
+    blendOutOldSlope(output, numChannels, offset, count);
+}
+
+void DepthFilter::filterOldSlope(const float* const* input, int numChannels, int offset, int count) noexcept
+{
+    switch (oldNumActive)
+    {
+    case 1:
+        filterOldSlopeWith<1>(input, numChannels, offset, count);
+        break;
+    case 2:
+        filterOldSlopeWith<2>(input, numChannels, offset, count);
+        break;
+    default:
+        filterOldSlopeWith<4>(input, numChannels, offset, count);
+        break;
+    }
+}
+
+template <int NumActive>
+void DepthFilter::filterOldSlopeWith(const float* const* input, int numChannels, int offset,
+                                     int count) noexcept
+{
+    const float* chunkInput[kMaxChannels] = {};
+    float* oldOutput[kMaxChannels] = {};
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        chunkInput[ch] = input[ch] + offset;
+        oldOutput[ch] = oldSlopeOutput[ch];
+    }
+    for (int i = 0; i < count; ++i)
+        filterFrame<NumActive, 0>(oldSlopeMemories, i, chunkInput, oldOutput, i, numChannels);
+}
+
+void DepthFilter::blendOutOldSlope(float* const* output, int numChannels, int offset, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float weight = slopeFade.next();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float& y = output[ch][offset + i];
+            y = oldSlopeOutput[ch][i] * (1.0f - weight) + y * weight;
+        }
+    }
+}
+
 void DepthFilter::process(const float* const* input, float* const* output, int numChannels, int numSamples,
                           const EngineSettings& settings) noexcept
 {
@@ -130,6 +225,10 @@ void DepthFilter::process(const float* const* input, float* const* output, int n
     {
         const int count = std::min(kChunk, numSamples - offset);
         beginChunk(count, settings);
+        // The old slope hears the input before the new one may overwrite it in place.
+        const bool fading = slopeFade.isFading();
+        if (fading)
+            filterOldSlope(input, numChannels, offset, count);
         switch (block.numActive)
         {
         case 1:
@@ -142,5 +241,7 @@ void DepthFilter::process(const float* const* input, float* const* output, int n
             filterChunk<4>(input, output, numChannels, offset, count);
             break;
         }
+        if (fading)
+            blendOutOldSlope(output, numChannels, offset, count);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EngineSettings.h"
+#include "SettingGlide.h"
+#include "SwitchCrossfade.h"
 #include "TptFilter.h"
 
 #include <juce_core/juce_core.h>
@@ -55,6 +57,13 @@ public:
     /** Computes the cutoff of each of the next count samples (at most kChunk) and advances the LFO
         past them; the cutoff setting is read for every sample. */
     void beginChunk(int count, const EngineSettings& settings) noexcept;
+
+    /** While a new slope fades in, the old one runs beside it on its own memories: after the chunk's
+        samples have gone through filterFrame(), and while the chunk's input is still there, this
+        filters them the old way and blends that out as the new way fades in. Nothing while no
+        slope fades. */
+    void crossfadeSlope(const float* const* input, float* const* output, int numChannels, int offset,
+                        int count) noexcept;
 
     /** How many stages the block runs: the NumActive that filterFrame() must be called with. */
     int getNumActiveStages() const noexcept { return block.numActive; }
@@ -128,6 +137,12 @@ private:
     template <int NumActive>
     void filterChunk(const float* const* input, float* const* output, int numChannels, int offset,
                      int count) noexcept;
+    void filterOldSlope(const float* const* input, int numChannels, int offset, int count) noexcept;
+    template <int NumActive>
+    void filterOldSlopeWith(const float* const* input, int numChannels, int offset, int count) noexcept;
+    void blendOutOldSlope(float* const* output, int numChannels, int offset, int count) noexcept;
+    void followSwitches(const EngineSettings& settings) noexcept;
+    float lfoAt(float phase) noexcept;
     void advanceLfo() noexcept;
 
     std::array<float, kNumStages> resonances{0.70710678f, 0.70710678f, 0.70710678f, 0.70710678f};
@@ -138,4 +153,13 @@ private:
     float lfoPhase = 0.0f;
     float randomValue = 0.0f;
     juce::Random random;
+
+    // A new base cutoff glides there; a new slope or LFO shape crossfades from the old one, and a
+    // change during the fade waits for it to end. The first block after a reset takes them at once.
+    SettingGlide cutoffGlide;
+    SwitchCrossfade slopeFade, shapeFade;
+    bool switchesPrimed = false;
+    int oldNumActive = 2, oldShape = 0;
+    Memories oldSlopeMemories;
+    float oldSlopeOutput[kMaxChannels][kChunk] = {};
 };

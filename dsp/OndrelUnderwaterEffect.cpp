@@ -198,6 +198,7 @@ void OndrelUnderwaterEffect::runDirectPath(float* const* channels, float* const*
             runDirectChunkFor<0>(channels, filtered, waved, numProcessed, offset, count, spreading);
             break;
         }
+        depthFilter.crossfadeSlope(channels, filtered, numProcessed, offset, count);
     }
 }
 
