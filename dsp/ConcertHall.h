@@ -44,14 +44,33 @@ inline constexpr Mode kMode0{{3, 172, 7227, 7372},
                              4,
                              10};
 
+/** A first-order section of the output filter: y = b0 x + s; s = b1 x - a y. */
+struct SectionCoefficients
+{
+    float a, b0, b1;
+};
+
+/** What of the hall follows the host rate: the loop's geometry in steps, the input delay, the band
+    split and the output filter, and the loop's length and rate for the decay and the shelf. */
+struct RateAdaptation
+{
+    Mode mode;
+    int32_t holdOffsets[2];
+    uint32_t inputDelaySteps;
+    float loopLength, internalRate;
+    float splitInput, splitFeedback;
+    SectionCoefficients outputSections[3];
+};
+
 /**
     A stereo concert-hall reverb: one recirculating delay line fed at two points, fourteen in-line
     all-passes (partly nested), a two-band decay and a damping shelf in the loop, and four output taps
     per side.
 
     It works on pairs of host samples: each step decimates one pair per side to half the host rate,
-    advances the loop once and interpolates back to two samples. Its constants assume a 48 kHz host
-    rate (24 kHz inside); at other rates decay times and internal frequencies scale with the rate.
+    advances the loop once and interpolates back to two samples. It was voiced at a 48 kHz host rate
+    (24 kHz inside); at any other rate setSampleRate() stretches its delays and retunes its filters
+    and decay to the loop's real rate, so that it rings as long and as bright at every rate.
 
     The memories (2 MB) are allocated once in the constructor; nothing else allocates.
 */
@@ -60,6 +79,13 @@ class ConcertHall
 public:
     /** Creates a silent hall with kMode0, a 4 s decay and the default damping shelf. */
     ConcertHall();
+
+    /** Adapts the hall to a host rate: every delay of the loop scaled to the same time (rounded to
+        whole steps), the decay computed for the loop's real rate, and the band split, the damping
+        shelf and the output filter tuned to the same frequencies. At 48 kHz, and until it is first
+        called, the hall is exactly its design. Keeps the decay and damping controls; call clear()
+        after it, since the line holds the old geometry's signal. */
+    void setSampleRate(double hostRate) noexcept;
 
     /** Silences the hall at once: zeroes every memory, filter state and index. Decay, damping and
         geometry are kept. */
@@ -74,7 +100,7 @@ public:
     void setDampGain(float control) noexcept;
 
     /** Sets the damping shelf's corner from a control clamped to 0..1: 100 Hz at 0 up to 20 kHz at 1
-        (in terms of a 48 kHz host rate). */
+        (the latter beyond the loop's Nyquist frequency at 48 kHz, where the hall was voiced). */
     void setDampFreq(float control) noexcept;
 
     /** Runs `frames` steps. Step k reads the host-rate pairs inLeft[2k], inLeft[2k + 1] and
@@ -128,7 +154,7 @@ private:
     struct OutputFilter
     {
         SideLanes state[3] = {};
-        void process(SideLanes& samples) noexcept;
+        void process(SideLanes& samples, const SectionCoefficients (&sections)[3]) noexcept;
     };
 
     /** Everything a step changes besides the memories. Node 1 is fed by the left input, node 2 by the
@@ -154,16 +180,30 @@ private:
     };
 
     void updateShelf() noexcept;
+    void updateDecay() noexcept;
+    static RateAdaptation adaptationFor(double hostRate) noexcept;
+
+    /** The design's adaptation, known to the compiler, at 48 kHz; the member one elsewhere. */
+    template <bool AtDesignRate>
+    const RateAdaptation& currentAdaptation() const noexcept;
 
     static SideLanes runNodes(SideLanes fromLine, SideLanes input, SideLanes& splitState,
-                              SideLanes& shelfState, const LoopCoefficients& loop) noexcept;
-    static void runAllpasses(float* line, uint32_t writeIndex) noexcept;
-    static SideLanes readTaps(const float* line, uint32_t writeIndex) noexcept;
-    static void advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held) noexcept;
+                              SideLanes& shelfState, const LoopCoefficients& loop,
+                              const RateAdaptation& rate) noexcept;
+    static void runAllpasses(float* line, uint32_t writeIndex, const Mode& mode) noexcept;
+    static SideLanes readTaps(const float* line, uint32_t writeIndex, const Mode& mode) noexcept;
+    static void advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held,
+                                  const RateAdaptation& rate) noexcept;
+    template <bool AtDesignRate>
     void step(StepState& s, const LoopCoefficients& loopNow, SideLanes even, SideLanes odd,
               SideLanes& outEven, SideLanes& outOdd) noexcept;
+    template <bool AtDesignRate>
+    void runPairs(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                  int frames) noexcept;
 
     std::vector<float> line, inDelayLeft, inDelayRight;
+    RateAdaptation adaptation;
+    bool atDesignRate = true;
     StepState state;
     LoopCoefficients loop;
     float decaySeconds = 4.0f;

@@ -112,9 +112,8 @@ double OndrelUnderwaterEffect::getTailSeconds(double hostSampleRate) const noexc
     if (ring == std::numeric_limits<double>::infinity())
         return ring;
     // The ring reaches the hall through the pre-delay, as everything else does.
-    const double decay = SpaceSection::tailSeconds(settings.spaceMode, 0.0f, hostSampleRate);
-    const double withPreDelay =
-        SpaceSection::tailSeconds(settings.spaceMode, settings.preDelay, hostSampleRate);
+    const double decay = SpaceSection::tailSeconds(settings.spaceMode, 0.0f);
+    const double withPreDelay = SpaceSection::tailSeconds(settings.spaceMode, settings.preDelay);
     return withPreDelay - decay + std::max(decay, ring);
 }
 

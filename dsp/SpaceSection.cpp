@@ -7,7 +7,6 @@ namespace
 {
 constexpr float kButterworthResonance = 0.70710677f;
 constexpr float kMinToneHz = 20.0f;
-constexpr double kHallDesignRate = 48000.0;
 } // namespace
 
 void SpaceSection::prepare(double newSampleRate, int maxBlockSize, int numChannels)
@@ -16,6 +15,7 @@ void SpaceSection::prepare(double newSampleRate, int maxBlockSize, int numChanne
     const int channels = std::clamp(numChannels, 1, kMaxChannels);
     const int blockSize = std::max(1, maxBlockSize);
 
+    hall.setSampleRate(sampleRate);
     toneFilter.setType(TptFilter::Type::lowpass);
     toneFilter.setResonance(kButterworthResonance);
     toneFilter.prepare(sampleRate);
@@ -54,11 +54,10 @@ float SpaceSection::decayControl(int spaceMode) noexcept
     return std::pow((t - 0.2f) / 69.8f, 0.29765007f);
 }
 
-double SpaceSection::tailSeconds(int spaceMode, float preDelayMs, double rate) noexcept
+double SpaceSection::tailSeconds(int spaceMode, float preDelayMs) noexcept
 {
     const double decay = kMeasuredDecay60dBSeconds[std::clamp(spaceMode, 0, kNumModes - 1)];
-    const double rateScale = rate > 0.0 ? kHallDesignRate / rate : 1.0;
-    return decay * rateScale + std::max(0.0f, preDelayMs) * 0.001;
+    return decay + std::max(0.0f, preDelayMs) * 0.001;
 }
 
 void SpaceSection::process(const float* const* direct, float* const* output, int numChannels, int numSamples,

@@ -32,8 +32,9 @@ public:
     static constexpr float kTailSeconds[kNumModes] = {2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f};
 
     /** How long the reverb of each mode, measured at 48 kHz with the least damping, takes to fall by
-        60 dB after an impulse. The hall's low band decays 1.5 times slower than the design time.
-        SpaceSectionTest measures the hall again and checks this table against it. */
+        60 dB after an impulse (at other rates within a few percent). The hall's low band decays 1.5 times
+       slower than the design time. SpaceSectionTest measures the hall again and checks this table against it.
+     */
     static constexpr double kMeasuredDecay60dBSeconds[kNumModes] = {3.304,  6.475,  9.713,
                                                                     12.947, 19.459, 25.991};
 
@@ -63,9 +64,8 @@ public:
     static float decayControl(int spaceMode) noexcept;
 
     /** How long the reverb rings on after the input stops, in seconds: the measured 60 dB decay of the
-        mode, which stretches as the sample rate falls below 48 kHz since the hall's rate follows the
-        host's, plus the pre-delay. */
-    static double tailSeconds(int spaceMode, float preDelayMs, double sampleRate) noexcept;
+        mode, the same at every rate since the hall follows it, plus the pre-delay. */
+    static double tailSeconds(int spaceMode, float preDelayMs) noexcept;
 
 private:
     void preDelay(const float* const* direct, int numChannels, int numSamples, float preDelayMs) noexcept;
