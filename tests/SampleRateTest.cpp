@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -30,10 +31,10 @@ struct Tail
     double t20Seconds = 0.0, centroidHz = 0.0;
 };
 
-/** A pink burst that is the same signal at every rate: sines at 300 frequencies spaced evenly in
-    octaves from 30 Hz to 15 kHz, each with a fixed random phase and an amplitude falling by 3 dB per
-    octave. Noise drawn afresh at each rate would differ between rates by chance, most of all in the
-    few modes of the low end that the tail's energy dwells in. */
+/** A pink burst that is the same signal at every rate: sines of one amplitude at 300 frequencies
+    spaced evenly in octaves from 30 Hz to 15 kHz (so each octave holds the same power), each with a
+    fixed random phase. Noise drawn afresh at each rate would differ between rates by chance, most of all in
+   the few modes of the low end that the tail's energy dwells in. */
 std::vector<float> pinkBurst(double rate, int numSamples)
 {
     constexpr int kSines = 300;
@@ -42,7 +43,7 @@ std::vector<float> pinkBurst(double rate, int numSamples)
     for (int k = 0; k < kSines; ++k)
     {
         const double hz = 30.0 * std::exp2(9.0 * k / (kSines - 1));
-        const double amplitude = 0.02 / std::sqrt(hz / 30.0);
+        const double amplitude = 0.01;
         const double phase = random.nextDouble() * 2.0 * juce::MathConstants<double>::pi;
         const double step = 2.0 * juce::MathConstants<double>::pi * hz / rate;
         for (int i = 0; i < numSamples; ++i)
@@ -106,42 +107,67 @@ double centroid(const std::vector<double>& samples, double rate)
     return std::exp2(weighted / total);
 }
 
+/** A fresh instance at a rate: a factory preset, or the defaults with wet at `wetPercent` and mix at
+    100 %. */
+struct Instance
+{
+    Instance(double rate, int presetIndex, float wetPercent)
+    {
+        if (presetIndex >= 0)
+            processor.getPresetManager().loadFactoryPreset(presetIndex);
+        else
+            for (const auto& [id, value] : {std::pair{wetID, wetPercent}, std::pair{mixID, 100.0f}})
+                processor.apvts.getParameter(id)->setValueNotifyingHost(
+                    processor.apvts.getParameter(id)->convertTo0to1(value));
+        host = std::make_unique<ProcessorDriver>(processor, rate, kBlock);
+    }
+
+    /** The left output for the burst followed by silence, as long as `seconds` in all. */
+    std::vector<double> render(const std::vector<float>& burst, double seconds, double rate)
+    {
+        const auto total = static_cast<size_t>(seconds * rate);
+        std::vector<double> output;
+        output.reserve(total + kBlock);
+        while (output.size() < total)
+        {
+            auto& block = host->getBlock();
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const size_t n = output.size() + static_cast<size_t>(i);
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    block.setSample(ch, i, n < burst.size() ? burst[n] : 0.0f);
+            }
+            const auto& out = host->process();
+            for (int i = 0; i < kBlock; ++i)
+                output.push_back(out.getSample(0, i));
+        }
+        return output;
+    }
+
+    TLOndrelUnderwaterEffectAudioProcessor processor;
+    std::unique_ptr<ProcessorDriver> host;
+};
+
+/** The samples from `from` seconds on, for `seconds` (to the end when 0). */
+std::vector<double> excerpt(const std::vector<double>& samples, double rate, double from,
+                            double seconds = 0.0)
+{
+    const auto first = samples.begin() + static_cast<std::ptrdiff_t>(from * rate);
+    const auto last = seconds > 0.0 ? first + static_cast<std::ptrdiff_t>(seconds * rate) : samples.end();
+    return {first, last};
+}
+
 /** Renders a burst of pink noise and the silence after it at a rate, and measures the left tail. */
 Tail renderTail(double rate, int presetIndex, double tailSeconds)
 {
-    TLOndrelUnderwaterEffectAudioProcessor processor;
-    if (presetIndex >= 0)
-        processor.getPresetManager().loadFactoryPreset(presetIndex);
-    else
-        for (const auto& [id, value] : {std::pair{wetID, 100.0f}, std::pair{mixID, 100.0f}})
-            processor.apvts.getParameter(id)->setValueNotifyingHost(
-                processor.apvts.getParameter(id)->convertTo0to1(value));
-    ProcessorDriver host(processor, rate, kBlock);
-
-    const int burst = static_cast<int>(kBurstSeconds * rate);
-    const int total = static_cast<int>((kBurstSeconds + tailSeconds) * rate);
-    const auto noise = pinkBurst(rate, burst);
-    std::vector<double> output;
-    output.reserve(static_cast<size_t>(total));
-    for (int start = 0; start < total; start += kBlock)
-    {
-        auto& block = host.getBlock();
-        for (int i = 0; i < kBlock; ++i)
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                block.setSample(ch, i, start + i < burst ? noise[static_cast<size_t>(start + i)] : 0.0f);
-        const auto& out = host.process();
-        for (int i = 0; i < kBlock; ++i)
-            output.push_back(out.getSample(0, i));
-    }
-
-    const auto first = static_cast<size_t>(kTailStartSeconds * rate);
-    const std::vector<double> tail(output.begin() + static_cast<std::ptrdiff_t>(first), output.end());
+    Instance instance(rate, presetIndex, 100.0f);
+    const auto output = instance.render(pinkBurst(rate, static_cast<int>(kBurstSeconds * rate)),
+                                        kBurstSeconds + tailSeconds, rate);
+    const auto tail = excerpt(output, rate, kTailStartSeconds);
     std::vector<double> energy(tail.size());
     for (size_t i = 0; i < tail.size(); ++i)
         energy[i] = tail[i] * tail[i];
-    const std::vector<double> early(tail.begin(),
-                                    tail.begin() + static_cast<std::ptrdiff_t>(kBalanceWindowSeconds * rate));
-    return {t20(energy, rate), centroid(early, rate)};
+    return {t20(energy, rate), centroid(excerpt(tail, rate, 0.0, kBalanceWindowSeconds), rate)};
 }
 
 struct RateCase
@@ -182,4 +208,34 @@ INSTANTIATE_TEST_SUITE_P(Hall, SampleRateTest,
                          [](const auto& info) {
                              return std::string(info.param.presetIndex < 0 ? "Defaults" : "SunkenCathedral");
                          });
+} // namespace
+
+namespace
+{
+// The direct path (every stage but the hall: the depth filter and its sweep, the waves, the
+// equaliser, the console) keeps its balance at every rate too.
+TEST(SampleRateTest, TheDirectPathSoundsAlikeAtEveryRate)
+{
+    constexpr double kSeconds = 1.5, kSettleSeconds = 0.25;
+    auto balanceAt = [&](double rate, int presetIndex)
+    {
+        Instance instance(rate, presetIndex, 0.0f);
+        if (presetIndex >= 0)
+            instance.host->set(wetID, 0.0f);
+        const auto output =
+            instance.render(pinkBurst(rate, static_cast<int>(kSeconds * rate)), kSeconds, rate);
+        return centroid(excerpt(output, rate, kSettleSeconds), rate);
+    };
+    for (const int presetIndex : {-1, kSunkenCathedral})
+    {
+        const double reference = balanceAt(48000.0, presetIndex);
+        for (const double rate : {44100.0, 88200.0, 96000.0, 176400.0, 192000.0})
+        {
+            const double ratio = balanceAt(rate, presetIndex) / reference;
+            std::printf("direct path (%s) at %.1f kHz: centroid %.3fx 48 kHz\n",
+                        presetIndex < 0 ? "defaults" : "Sunken Cathedral", rate / 1000.0, ratio);
+            EXPECT_NEAR(ratio, 1.0, kMostDeviation) << "at " << rate;
+        }
+    }
+}
 } // namespace
