@@ -19,9 +19,9 @@ public:
     static constexpr double kSeconds = 0.02;
 
     /** Sets the glide's length for the sample rate; the next value set is taken at once. */
-    void prepare(double sampleRate) noexcept
+    void prepare(double sampleRate, double seconds = kSeconds) noexcept
     {
-        smoother.reset(sampleRate, kSeconds);
+        smoother.reset(sampleRate, seconds);
         primed = false;
     }
 

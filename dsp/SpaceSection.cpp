@@ -23,6 +23,7 @@ void SpaceSection::prepare(double newSampleRate, int maxBlockSize, int numChanne
 
     preDelayFade.prepare(sampleRate);
     wetGlide.prepare(sampleRate);
+    toneGlide.prepare(sampleRate);
     wetGains.assign(static_cast<size_t>(blockSize), 0.0f);
 
     reverb.setSize(channels, blockSize);
@@ -38,6 +39,7 @@ void SpaceSection::reset() noexcept
     preDelaySamples = -1;
     preDelayFade.stop();
     wetGlide.restart();
+    toneGlide.restart();
     toneFilter.reset();
     hall.clear();
     leftoverCount = 0;
@@ -101,7 +103,8 @@ void SpaceSection::crossfadePreDelay(const float* const* direct, int numChannels
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const auto [from, to] =
-                preDelayLine.pushAndPopTwo(ch, direct[ch][i], fadingPreDelaySamples, preDelaySamples);
+                preDelayLine.pushAndPopTwo(ch, direct[ch][i], static_cast<float>(fadingPreDelaySamples),
+                                           static_cast<float>(preDelaySamples));
             reverb.getWritePointer(ch)[i] = from * (1.0f - weight) + to * weight;
         }
     }
@@ -172,12 +175,15 @@ void SpaceSection::runHall(int numChannels, int numSamples) noexcept
 void SpaceSection::addToned(const float* const* direct, float* const* output, int numChannels, int numSamples,
                             float toneSetting, float wet) noexcept
 {
-    // 20 Hz at -100, 400 Hz at 0, 8 kHz at +100.
-    const float toneHz = std::pow(400.0f, (toneSetting + 100.0f) / 200.0f) * 20.0f;
-    const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
-    toneFilter.setCutoffFrequency(toneHz < kMinToneHz ? kMinToneHz : std::min(nyquistLimit, toneHz));
-
     wetGlide.follow(wet);
+    toneGlide.follow(toneSetting);
+    if (toneGlide.isGliding())
+    {
+        addTonedGliding(direct, output, numChannels, numSamples);
+        return;
+    }
+
+    setTone(toneGlide.getTarget());
     if (!wetGlide.isGliding())
     {
         addTonedWith(direct, output, numChannels, numSamples, [wet](int) { return wet; });
@@ -187,6 +193,29 @@ void SpaceSection::addToned(const float* const* direct, float* const* output, in
         wetGains[static_cast<size_t>(i)] = wetGlide.next();
     addTonedWith(direct, output, numChannels, numSamples,
                  [this](int i) { return wetGains[static_cast<size_t>(i)]; });
+}
+
+void SpaceSection::setTone(float toneSetting) noexcept
+{
+    // 20 Hz at -100, 400 Hz at 0, 8 kHz at +100.
+    const float toneHz = std::pow(400.0f, (toneSetting + 100.0f) / 200.0f) * 20.0f;
+    const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
+    toneFilter.setCutoffFrequency(toneHz < kMinToneHz ? kMinToneHz : std::min(nyquistLimit, toneHz));
+}
+
+void SpaceSection::addTonedGliding(const float* const* direct, float* const* output, int numChannels,
+                                   int numSamples) noexcept
+{
+    // The tone setting is an octave scale, so its glide moves the cutoff evenly in octaves; a step of
+    // the cutoff would make the filter's output jump.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        setTone(toneGlide.next());
+        const float wet = wetGlide.next();
+        for (int ch = 0; ch < numChannels; ++ch)
+            output[ch][i] =
+                direct[ch][i] + toneFilter.processSample(ch, reverb.getReadPointer(ch)[i]) * wet * 0.01f;
+    }
 }
 
 template <typename WetAt>

@@ -74,6 +74,9 @@ private:
     void runHall(int numChannels, int numSamples) noexcept;
     void addToned(const float* const* direct, float* const* output, int numChannels, int numSamples,
                   float toneSetting, float wet) noexcept;
+    void setTone(float toneSetting) noexcept;
+    void addTonedGliding(const float* const* direct, float* const* output, int numChannels,
+                         int numSamples) noexcept;
     template <typename WetAt>
     void addTonedWith(const float* const* direct, float* const* output, int numChannels, int numSamples,
                       WetAt wetAt) noexcept;
@@ -91,7 +94,7 @@ private:
     int fadingPreDelaySamples = 0;
     SwitchCrossfade preDelayFade;
 
-    SettingGlide wetGlide;
+    SettingGlide wetGlide, toneGlide;
     std::vector<float> wetGains; // the wet setting of each sample of a block through which it glides
 
     // Across block boundaries exactly one of the two is set: an input sample still waiting for its
