@@ -9,12 +9,16 @@ namespace
 {
 constexpr float kButterworthResonance = 0.70710677f;
 constexpr float kTwoPi = 6.2831855f;
+// A jump across the whole depth range sweeps the resonant stages through nine octaves; in less time
+// than this they ring as the sweep passes the signal's frequencies.
+constexpr double kCutoffGlideSeconds = 0.05;
 } // namespace
 
 void DepthFilter::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    cutoffGlide.prepare(sampleRate);
+    cutoffGlide.prepare(sampleRate, kCutoffGlideSeconds);
+    lfoDepthGlide.prepare(sampleRate);
     slopeFade.prepare(sampleRate);
     shapeFade.prepare(sampleRate);
     reset();
@@ -26,6 +30,8 @@ void DepthFilter::reset() noexcept
     lfoPhase = 0.0f;
     randomValue = 0.0f;
     cutoffGlide.restart();
+    cutoffTarget = -1.0f;
+    lfoDepthGlide.restart();
     slopeFade.stop();
     shapeFade.stop();
     switchesPrimed = false;
@@ -99,11 +105,24 @@ void DepthFilter::beginBlock(const EngineSettings& settings) noexcept
     for (int k = 0; k < kNumStages; ++k)
         resonances[static_cast<std::size_t>(k)] = k == block.numActive - 1 ? q : kButterworthResonance;
 
-    block.octaves = settings.lfoDepth * 0.01f * 2.0f;
+    lfoDepthGlide.follow(settings.lfoDepth);
+    block.octaves = lfoDepthGlide.getTarget() * 0.01f * 2.0f;
     block.increment = static_cast<float>(static_cast<double>(settings.lfoRate) / sampleRate);
     block.nyquistLimit = static_cast<float>(0.49 * sampleRate);
     block.flatR2 = TptFilter::dampingTerm(kButterworthResonance);
     block.lastR2 = TptFilter::dampingTerm(q);
+}
+
+float DepthFilter::baseCutoff(float cutoffHz) noexcept
+{
+    // The glide runs in octaves, as the depth setting does: evenly through the range, where a glide
+    // in Hz would rush through the low octaves. Only a new value costs a logarithm.
+    if (cutoffHz != cutoffTarget)
+    {
+        cutoffTarget = cutoffHz;
+        cutoffGlide.follow(std::log2(cutoffHz));
+    }
+    return cutoffGlide.isGliding() ? std::exp2(cutoffGlide.next()) : cutoffTarget;
 }
 
 float DepthFilter::lfoAt(float phase) noexcept
@@ -138,8 +157,8 @@ void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept
     {
         const float lfo = lfoAt(lfoPhase);
         advanceLfo();
-        cutoffGlide.follow(settings.cutoffHz);
-        cutoffs[i] = modulatedCutoff(cutoffGlide.next(), lfo, block.octaves, block.nyquistLimit);
+        const float octaves = lfoDepthGlide.isGliding() ? lfoDepthGlide.next() * 0.01f * 2.0f : block.octaves;
+        cutoffs[i] = modulatedCutoff(baseCutoff(settings.cutoffHz), lfo, octaves, block.nyquistLimit);
     }
     // The angles' divides in a loop of their own, which vectorises, rather than each waiting behind
     // the library calls of its sample.

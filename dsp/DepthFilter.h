@@ -142,6 +142,7 @@ private:
     void filterOldSlopeWith(const float* const* input, int numChannels, int offset, int count) noexcept;
     void blendOutOldSlope(float* const* output, int numChannels, int offset, int count) noexcept;
     void followSwitches(const EngineSettings& settings) noexcept;
+    float baseCutoff(float cutoffHz) noexcept;
     float lfoAt(float phase) noexcept;
     void advanceLfo() noexcept;
 
@@ -154,9 +155,11 @@ private:
     float randomValue = 0.0f;
     juce::Random random;
 
-    // A new base cutoff glides there; a new slope or LFO shape crossfades from the old one, and a
-    // change during the fade waits for it to end. The first block after a reset takes them at once.
-    SettingGlide cutoffGlide;
+    // A new base cutoff or LFO depth glides there; a new slope or LFO shape crossfades from the old
+    // one, and a change during the fade waits for it to end. The first block after a reset takes
+    // them at once.
+    SettingGlide cutoffGlide, lfoDepthGlide; // the cutoff's in octaves
+    float cutoffTarget = -1.0f;
     SwitchCrossfade slopeFade, shapeFade;
     bool switchesPrimed = false;
     int oldNumActive = 2, oldShape = 0;
