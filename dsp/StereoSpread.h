@@ -3,6 +3,7 @@
 #include "EngineSettings.h"
 #include "LinearDelayLine.h"
 #include "SettingGlide.h"
+#include "SwitchCrossfade.h"
 #include "TptFilter.h"
 
 /**
@@ -25,12 +26,12 @@ public:
     void reset() noexcept;
 
     /** Spreads one block of a stereo pair in place. A spread setting of 0.01 % or less leaves the
-        pair untouched and the spread's state where it is. */
+        pair untouched once the amount has glided out, while the high-pass and the delay go on
+        hearing the mid, so that a spread switched on again starts from the signal as it is. */
     void process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept;
 
-    /** Reads the block's spread setting; false when it is 0.01 % or less and the block must be left
-        alone (spreadFrame() not called). */
-    bool beginBlock(const EngineSettings& settings) noexcept;
+    /** Reads the block's spread setting. */
+    void beginBlock(const EngineSettings& settings) noexcept;
 
     /** Spreads one sample of the pair in place. */
     void spreadFrame(float& left, float& right) noexcept
@@ -38,12 +39,16 @@ public:
         if (amountGlide.isGliding())
             setAmount(amountGlide.next());
         const float mid = (left + right) * 0.5f;
-        mixFrame(midHighPass.processSample(0, mid), left, right);
+        const float highPassedMid = midHighPass.processSample(0, mid);
+        if (isSilent())
+            delayedSide(highPassedMid);
+        else
+            mixFrame(highPassedMid, left, right);
     }
 
     /** The mid high-pass, for a sample loop that runs its steps itself (beside other filters):
-        it filters (left + right) * 0.5f, takes the high-pass output and, when the block spreads,
-        stores its memories back; mixChunk() then does the rest of spreadFrame(). */
+        it filters (left + right) * 0.5f, takes the high-pass output and stores its memories back;
+        mixChunk() then does the rest of spreadFrame(). */
     const TptFilter& getMidHighPass() const noexcept { return midHighPass; }
     TptFilter& getMidHighPass() noexcept { return midHighPass; }
 
@@ -57,6 +62,9 @@ public:
                 setAmount(amountGlide.next());
                 mixFrame(highPassedMid[i], left[i], right[i]);
             }
+        else if (isSilent())
+            for (int i = 0; i < count; ++i)
+                delayedSide(highPassedMid[i]);
         else
             for (int i = 0; i < count; ++i)
                 mixFrame(highPassedMid[i], left[i], right[i]);
@@ -64,10 +72,25 @@ public:
 
 private:
     void setAmount(float newAmount) noexcept;
+    void followDelay(float newDelaySamples) noexcept;
+
+    /** True while the spread rests at an amount of 0: the pair stays as it is, to the bit. */
+    bool isSilent() const noexcept { return amount == 0.0f && !amountGlide.isGliding(); }
+
+    /** The high-passed mid from the delay, crossfaded from the old delay to the new one while a new
+        spread's delay fades in: a delay that glided would bend the side's pitch. */
+    float delayedSide(float highPassedMid) noexcept
+    {
+        if (!delayFade.isFading())
+            return delay.pushAndPop(0, highPassedMid);
+        const float weight = delayFade.next();
+        const auto [from, to] = delay.pushAndPopTwo(0, highPassedMid, fadingDelaySamples, delaySamples);
+        return from * (1.0f - weight) + to * weight;
+    }
 
     void mixFrame(float highPassedMid, float& left, float& right) noexcept
     {
-        const float side = delay.pushAndPop(0, highPassedMid);
+        const float side = delayedSide(highPassedMid);
         const float l = left, r = right;
         left = l * keep + amount * side;
         right = r * keep - amount * side;
@@ -77,6 +100,9 @@ private:
     LinearDelayLine delay;
     double sampleRate = 44100.0;
     float amount = 0.0f, keep = 1.0f;
-    // A new spread glides the amount and with it the delay, sample by sample, rather than stepping.
+    // A new spread glides the amount sample by sample and crossfades the delay, rather than stepping;
+    // a new delay during the crossfade waits for it to end. -1: no delay yet, the first is taken at once.
     SettingGlide amountGlide;
+    SwitchCrossfade delayFade;
+    float delaySamples = -1.0f, fadingDelaySamples = 0.0f;
 };

@@ -44,7 +44,10 @@ TEST(StereoSpread, FullSpreadOfAMonoSignalAddsOnlySide)
     }
 }
 
-TEST(StereoSpread, AtMostOneHundredthOfAPercentIsSkippedAndLeavesTheStateWhereItWas)
+// Switched off, the spread glides out and then leaves the pair as it is, while its high-pass and delay
+// go on hearing the mid: switched on again, it glides in from the signal as it is, not from what it
+// heard when it stopped.
+TEST(StereoSpread, AtMostOneHundredthOfAPercentLeavesThePairWhileTheStateRunsOn)
 {
     constexpr int kLength = 2000;
     const auto a = engine_test::noiseBuffer(2, kLength);
@@ -66,20 +69,24 @@ TEST(StereoSpread, AtMostOneHundredthOfAPercentIsSkippedAndLeavesTheStateWhereIt
         return true;
     };
 
-    // Switched off, the spread glides out and then leaves the pair untouched.
-    StereoSpread paused;
+    StereoSpread paused, continuous;
     paused.prepare(kRate);
+    continuous.prepare(kRate);
     processed(paused, a, 40.0f);
+    processed(continuous, a, 40.0f);
+
     const auto glidingOut = processed(paused, b, 0.01f);
     EXPECT_FALSE(same(glidingOut, b, 0));
     EXPECT_TRUE(same(glidingOut, b, glideLength));
     EXPECT_TRUE(same(processed(paused, b, 0.0f), b, 0));
     StereoSpread probe = paused;
     EXPECT_FALSE(same(processed(probe, b, 0.0101f), b, 0));
+    processed(continuous, b, 40.0f);
+    processed(continuous, b, 40.0f);
 
-    // Skipped blocks leave the state where it was: a copy that skipped more blocks spreads alike.
-    StereoSpread skippedMore = paused;
-    processed(skippedMore, a, 0.0f);
-    EXPECT_TRUE(same(processed(paused, b, 40.0f), processed(skippedMore, b, 40.0f), 0));
+    const auto resumed = processed(paused, b, 40.0f);
+    const auto reference = processed(continuous, b, 40.0f);
+    EXPECT_FALSE(same(resumed, reference, 0));
+    EXPECT_TRUE(same(resumed, reference, glideLength));
 }
 } // namespace
