@@ -36,7 +36,8 @@ std::ostream& operator<<(std::ostream& out, const AutomationCase& c)
     return out << c.parameterID;
 }
 
-/** A path through the range in as many steps, there and back, as a host plays a smooth lane. */
+/** A path through the range in as many steps, there and back, as a host plays a smooth lane; then
+    jumps between the ends and the middle, each held for a few blocks, as a lane drawn in steps. */
 std::vector<float> sweep(float from, float to, int steps)
 {
     std::vector<float> path;
@@ -44,6 +45,8 @@ std::vector<float> sweep(float from, float to, int steps)
         path.push_back(from + (to - from) * static_cast<float>(k) / static_cast<float>(steps));
     for (int k = steps - 1; k >= 0; --k)
         path.push_back(path[static_cast<size_t>(k)]);
+    for (const float value : {to, from, (from + to) * 0.5f, to})
+        path.insert(path.end(), 4, value);
     return path;
 }
 
