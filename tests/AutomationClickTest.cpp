@@ -17,12 +17,11 @@
 
 namespace
 {
+// The host plays 48 kHz in blocks of 512 and a steady sine, long enough before the parameter moves for
+// the hall and the resonator to take it up.
 constexpr double kRate = 48000.0;
-constexpr int kBlockSize = 512;
-constexpr int kWarmUpBlocks = 24;
-constexpr int kBlocksPerValue = 1;
-constexpr double kSineHz = 200.0;
-constexpr float kSineLevel = 0.25f;
+constexpr int kBlockSize = 512, kWarmUpBlocks = 24;
+constexpr double kSineHz = 200.0, kSineLevel = 0.25;
 constexpr float kMostClickRatio = 3.0f;
 
 struct AutomationCase
@@ -68,14 +67,14 @@ float largestSecondDifference(const juce::String& parameterID, const std::vector
     ProcessorDriver driver(processor, kRate, kBlockSize);
     driver.set(parameterID, values.front());
 
-    const int numBlocks = kWarmUpBlocks + static_cast<int>(values.size()) * kBlocksPerValue + 4;
+    const int numBlocks = kWarmUpBlocks + static_cast<int>(values.size()) + 4;
     const double phaseStep = 2.0 * juce::MathConstants<double>::pi * kSineHz / kRate;
     float previous[2][2] = {};
     float largest = 0.0f;
     long sampleIndex = 0;
     for (int block = 0; block < numBlocks; ++block)
     {
-        const int step = (block - kWarmUpBlocks) / kBlocksPerValue;
+        const int step = block - kWarmUpBlocks;
         if (step >= 0 && step < static_cast<int>(values.size()))
             driver.set(parameterID, values[static_cast<size_t>(step)]);
 
@@ -111,7 +110,8 @@ TEST_P(AutomationClickTest, MovingInBlockStepsAddsNoClick)
     const auto& c = GetParam();
     const float moving = largestSecondDifference(c.parameterID, c.path);
 
-    // Still at every value the path visits, over a render as long.
+    // Still, over a render as long, at up to five of the values the path visits: the ends and
+    // values spread between them.
     std::vector<float> visited = c.path;
     std::sort(visited.begin(), visited.end());
     visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
