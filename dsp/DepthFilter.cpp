@@ -113,7 +113,7 @@ void DepthFilter::beginBlock(const EngineSettings& settings) noexcept
     block.lastR2 = TptFilter::dampingTerm(q);
 }
 
-float DepthFilter::baseCutoff(float cutoffHz) noexcept
+void DepthFilter::followCutoff(float cutoffHz) noexcept
 {
     // The glide runs in octaves, as the depth setting does: evenly through the range, where a glide
     // in Hz would rush through the low octaves. Only a new value costs a logarithm.
@@ -122,7 +122,36 @@ float DepthFilter::baseCutoff(float cutoffHz) noexcept
         cutoffTarget = cutoffHz;
         cutoffGlide.follow(std::log2(cutoffHz));
     }
-    return cutoffGlide.isGliding() ? std::exp2(cutoffGlide.next()) : cutoffTarget;
+}
+
+bool DepthFilter::isMoving() const noexcept
+{
+    return cutoffGlide.isGliding() || lfoDepthGlide.isGliding() || shapeFade.isFading();
+}
+
+void DepthFilter::sweepResting(float* cutoffs, int count) noexcept
+{
+    // Locals, which the random generator's calls cannot change behind the compiler's back.
+    const int shape = block.shape;
+    const float base = cutoffTarget, octaves = block.octaves, limit = block.nyquistLimit;
+    for (int i = 0; i < count; ++i)
+    {
+        const float lfo = lfoValue(shape, lfoPhase, randomValue);
+        advanceLfo();
+        cutoffs[i] = modulatedCutoff(base, lfo, octaves, limit);
+    }
+}
+
+void DepthFilter::sweepMoving(float* cutoffs, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float lfo = lfoAt(lfoPhase);
+        advanceLfo();
+        const float octaves = lfoDepthGlide.isGliding() ? lfoDepthGlide.next() * 0.01f * 2.0f : block.octaves;
+        const float base = cutoffGlide.isGliding() ? std::exp2(cutoffGlide.next()) : cutoffTarget;
+        cutoffs[i] = modulatedCutoff(base, lfo, octaves, block.nyquistLimit);
+    }
 }
 
 float DepthFilter::lfoAt(float phase) noexcept
@@ -153,13 +182,11 @@ void DepthFilter::beginChunk(int count, const EngineSettings& settings) noexcept
     // rounded evaluation, and a resonant sweep turns such a last-place change of its cutoff into a
     // -130 dB change of the output.
     float cutoffs[kChunk];
-    for (int i = 0; i < count; ++i)
-    {
-        const float lfo = lfoAt(lfoPhase);
-        advanceLfo();
-        const float octaves = lfoDepthGlide.isGliding() ? lfoDepthGlide.next() * 0.01f * 2.0f : block.octaves;
-        cutoffs[i] = modulatedCutoff(baseCutoff(settings.cutoffHz), lfo, octaves, block.nyquistLimit);
-    }
+    followCutoff(settings.cutoffHz);
+    if (isMoving())
+        sweepMoving(cutoffs, count);
+    else
+        sweepResting(cutoffs, count);
     // The angles' divides in a loop of their own, which vectorises, rather than each waiting behind
     // the library calls of its sample.
     double angles[kChunk];

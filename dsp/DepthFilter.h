@@ -47,7 +47,7 @@ public:
     void setRandomSeed(juce::int64 seed) noexcept { random.setSeed(seed); }
 
     /** Filters numChannels channels of numSamples samples from input into output (which may be the
-        same memory). The cutoff setting is read every sample, the others once per call. */
+        same memory). The cutoff setting is read every kChunk samples, the others once per call. */
     void process(const float* const* input, float* const* output, int numChannels, int numSamples,
                  const EngineSettings& settings) noexcept;
 
@@ -55,7 +55,7 @@ public:
     void beginBlock(const EngineSettings& settings) noexcept;
 
     /** Computes the cutoff of each of the next count samples (at most kChunk) and advances the LFO
-        past them; the cutoff setting is read for every sample. */
+        past them; the cutoff setting is read once for them, since a new one glides there anyway. */
     void beginChunk(int count, const EngineSettings& settings) noexcept;
 
     /** While a new slope fades in, the old one runs beside it on its own memories: after the chunk's
@@ -142,7 +142,10 @@ private:
     void filterOldSlopeWith(const float* const* input, int numChannels, int offset, int count) noexcept;
     void blendOutOldSlope(float* const* output, int numChannels, int offset, int count) noexcept;
     void followSwitches(const EngineSettings& settings) noexcept;
-    float baseCutoff(float cutoffHz) noexcept;
+    void followCutoff(float cutoffHz) noexcept;
+    bool isMoving() const noexcept;
+    void sweepResting(float* cutoffs, int count) noexcept;
+    void sweepMoving(float* cutoffs, int count) noexcept;
     float lfoAt(float phase) noexcept;
     void advanceLfo() noexcept;
 

@@ -39,11 +39,9 @@ public:
         if (amountGlide.isGliding())
             setAmount(amountGlide.next());
         const float mid = (left + right) * 0.5f;
-        const float highPassedMid = midHighPass.processSample(0, mid);
-        if (isSilent())
-            delayedSide(highPassedMid);
-        else
-            mixFrame(highPassedMid, left, right);
+        const float side = delayedSide(midHighPass.processSample(0, mid));
+        if (!isSilent())
+            mix(side, left, right);
     }
 
     /** The mid high-pass, for a sample loop that runs its steps itself (beside other filters):
@@ -56,18 +54,20 @@ public:
         each sample's high-passed mid. */
     void mixChunk(const float* highPassedMid, float* left, float* right, int count) noexcept
     {
-        if (amountGlide.isGliding())
+        // Only a moving spread pays for the per-sample glide and crossfade.
+        if (amountGlide.isGliding() || delayFade.isFading())
             for (int i = 0; i < count; ++i)
             {
-                setAmount(amountGlide.next());
-                mixFrame(highPassedMid[i], left[i], right[i]);
+                if (amountGlide.isGliding())
+                    setAmount(amountGlide.next());
+                mix(delayedSide(highPassedMid[i]), left[i], right[i]);
             }
         else if (isSilent())
             for (int i = 0; i < count; ++i)
-                delayedSide(highPassedMid[i]);
+                delay.pushAndPop(0, highPassedMid[i]);
         else
             for (int i = 0; i < count; ++i)
-                mixFrame(highPassedMid[i], left[i], right[i]);
+                mix(delay.pushAndPop(0, highPassedMid[i]), left[i], right[i]);
     }
 
 private:
@@ -88,9 +88,8 @@ private:
         return from * (1.0f - weight) + to * weight;
     }
 
-    void mixFrame(float highPassedMid, float& left, float& right) noexcept
+    void mix(float side, float& left, float& right) const noexcept
     {
-        const float side = delayedSide(highPassedMid);
         const float l = left, r = right;
         left = l * keep + amount * side;
         right = r * keep - amount * side;

@@ -95,15 +95,19 @@ void WavesResonator::beginChunk(int count) noexcept
     if (tuning.isGliding())
         tune(tuning.skip(count));
 
-    const bool gliding = depthGlide.isGliding();
     for (int i = 0; i < count; ++i)
     {
-        const float depthNow = gliding ? depthGlide.next() * 0.01f : depth;
-        modulationChunk[i] = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depthNow;
+        modulationChunk[i] = std::sin(kTwoPi * phase) * 0.5f + 0.5f;
         phase += increment;
         if (phase >= 1.0f)
             phase -= 1.0f;
     }
+    if (depthGlide.isGliding())
+        for (int i = 0; i < count; ++i)
+            modulationChunk[i] *= depthGlide.next() * 0.01f;
+    else
+        for (int i = 0; i < count; ++i)
+            modulationChunk[i] *= depth;
 }
 
 void WavesResonator::process(const float* const* input, float* const* output, int numChannels, int numSamples,
