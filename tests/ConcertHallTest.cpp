@@ -203,6 +203,42 @@ TEST(ConcertHallTest, SplitCallsGiveTheSameOutputAsOneCall)
         0, std::memcmp(whole.outRight.data(), split.outRight.data(), sizeof(float) * whole.outRight.size()));
 }
 
+// Adapted to another rate and back, the hall is exactly its design again: 48 kHz keeps every sample.
+TEST(ConcertHallTest, At48kHzTheHallIsItsDesign)
+{
+    constexpr int pairs = 20000;
+    HallRun design(2 * pairs), returned(2 * pairs), adapted(2 * pairs);
+    fillWithNoise(design.inLeft, 6);
+    fillWithNoise(design.inRight, 7);
+    for (auto* run : {&returned, &adapted})
+    {
+        run->inLeft = design.inLeft;
+        run->inRight = design.inRight;
+    }
+
+    tolvverb::ConcertHall asBuilt, backAgain, at96k;
+    backAgain.setSampleRate(96000.0);
+    backAgain.setSampleRate(kHostRate);
+    at96k.setSampleRate(96000.0);
+    for (auto* hall : {&asBuilt, &backAgain, &at96k})
+    {
+        hall->clear();
+        hall->setDecay(controlForSeconds(8.0f));
+        hall->setDampFreq(0.6f);
+    }
+    design.process(asBuilt);
+    returned.process(backAgain);
+    adapted.process(at96k);
+
+    const auto bytes = sizeof(float) * design.outLeft.size();
+    EXPECT_EQ(0, std::memcmp(design.outLeft.data(), returned.outLeft.data(), bytes));
+    EXPECT_EQ(0, std::memcmp(design.outRight.data(), returned.outRight.data(), bytes));
+    EXPECT_NE(0, std::memcmp(design.outLeft.data(), adapted.outLeft.data(), bytes));
+    EXPECT_EQ(asBuilt.getHighBandGain(), backAgain.getHighBandGain());
+    // A circuit of the stretched loop takes as long as the design's, so it needs the same gain.
+    EXPECT_NEAR(at96k.getHighBandGain(), asBuilt.getHighBandGain(), 1.0e-6f);
+}
+
 TEST(ConcertHallTest, DampingDarkensTheTail)
 {
     // Share of the tail's energy in its sample-to-sample differences: a measure of its brightness.
