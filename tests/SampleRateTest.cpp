@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -23,7 +24,8 @@ constexpr double kBurstSeconds = 0.3;
 constexpr double kTailStartSeconds = kBurstSeconds + 0.08;
 constexpr double kBalanceWindowSeconds = 2.0;
 constexpr double kMostDeviation = 0.05;
-constexpr int kSunkenCathedral = 3; // index in the bank: "Extra Long", the longest mode
+// Indices in the bank of two presets on "Extra Long", the longest mode.
+constexpr int kDeepTrench = 2, kSunkenCathedral = 3;
 
 /** What the tail of a burst of pink noise gives: its decay time and its spectral centroid. */
 struct Tail
@@ -45,9 +47,18 @@ std::vector<float> pinkBurst(double rate, int numSamples)
         const double hz = 30.0 * std::exp2(9.0 * k / (kSines - 1));
         const double amplitude = 0.01;
         const double phase = random.nextDouble() * 2.0 * juce::MathConstants<double>::pi;
+        // A rotating phasor rather than a sine per sample: in double precision it drifts by far less
+        // than the float output's rounding over a few seconds.
         const double step = 2.0 * juce::MathConstants<double>::pi * hz / rate;
+        const double turnCos = std::cos(step), turnSin = std::sin(step);
+        double re = std::cos(phase), im = std::sin(phase);
         for (int i = 0; i < numSamples; ++i)
-            burst[static_cast<size_t>(i)] += amplitude * std::sin(phase + step * i);
+        {
+            burst[static_cast<size_t>(i)] += amplitude * im;
+            const double nextRe = re * turnCos - im * turnSin;
+            im = re * turnSin + im * turnCos;
+            re = nextRe;
+        }
     }
     return std::vector<float>(burst.begin(), burst.end());
 }
@@ -204,9 +215,13 @@ TEST_P(SampleRateTest, TheTailRingsAsLongAndAsBrightAtEveryRate)
 
 INSTANTIATE_TEST_SUITE_P(Hall, SampleRateTest,
                          ::testing::Values(RateCase{"defaults", -1, 6.0},
+                                           RateCase{"Deep Trench", kDeepTrench, 14.0},
                                            RateCase{"Sunken Cathedral", kSunkenCathedral, 14.0}),
-                         [](const auto& info) {
-                             return std::string(info.param.presetIndex < 0 ? "Defaults" : "SunkenCathedral");
+                         [](const auto& info)
+                         {
+                             auto name = std::string(info.param.name);
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
                          });
 } // namespace
 
