@@ -203,7 +203,8 @@ void OndrelUnderwaterEffect::runDirectPath(float* const* channels, float* const*
 
 template <int NumChannels>
 void OndrelUnderwaterEffect::runDirectChunkFor(float* const* channels, float* const* filtered,
-                                               float* const* waved, int numProcessed, int offset, int count) noexcept
+                                               float* const* waved, int numProcessed, int offset,
+                                               int count) noexcept
 {
     // A stereo pair runs its filters side by side in lanes; other layouts run channel by channel.
     const auto run = [&](auto stages)
@@ -336,7 +337,8 @@ void OndrelUnderwaterEffect::runStereoDirectChunk(float* const* channels, float*
 
 template <int NumDepthStages, int NumChannels>
 void OndrelUnderwaterEffect::runDirectChunk(float* const* channels, float* const* filtered,
-                                            float* const* waved, int numProcessed, int offset, int count) noexcept
+                                            float* const* waved, int numProcessed, int offset,
+                                            int count) noexcept
 {
     // The memories live in locals for the chunk, so that they stay in registers across the stores.
     auto depthMemories = depthFilter.getMemories();
