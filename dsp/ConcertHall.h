@@ -44,17 +44,38 @@ inline constexpr Mode kMode0{{3, 172, 7227, 7372},
                              4,
                              10};
 
+/** A first-order section of the output filter: y = b0 x + s; s = b1 x - a y. */
+struct SectionCoefficients
+{
+    float a, b0, b1;
+};
+
+/** What of the hall follows the host rate: the loop's geometry in steps, the input delay, the band
+    split and the output filter, and the loop's length and rate for the decay and the shelf. */
+struct RateAdaptation
+{
+    Mode mode;
+    int32_t holdOffsets[2];
+    uint32_t inputDelaySteps;
+    float loopLength, internalRate;
+    float splitInput, splitFeedback;
+    SectionCoefficients outputSections[3];
+    uint32_t lineMask, inputMask; // the rings' sizes less one, powers of two for the stretched loop
+};
+
 /**
     A stereo concert-hall reverb: one recirculating delay line fed at two points, fourteen in-line
     all-passes (partly nested), a two-band decay and a damping shelf in the loop, and four output taps
     per side.
 
     It works on pairs of host samples: each step decimates one pair per side to half the host rate,
-    advances the loop once and interpolates back to two samples. Its constants assume a 48 kHz host
-    rate (24 kHz inside); at other rates decay times and internal frequencies scale with the rate.
+    advances the loop once and interpolates back to two samples. It was voiced at a 48 kHz host rate
+    (24 kHz inside); at any other rate setSampleRate() stretches its delays and retunes its filters
+    and decay to the loop's real rate, so that it rings as long and as bright at every rate.
 
-    The memories (about 70 kB: rings just long enough for the deepest position a step reaches) are
-    allocated once in the constructor; nothing else allocates.
+    The memories are rings just long enough for the deepest position a step reaches: about 70 kB at
+    48 kHz, allocated in the constructor, and resized by setSampleRate() for the stretched loop (up
+    to about 1 MB at the highest rates); nothing else allocates.
 */
 class ConcertHall
 {
@@ -62,13 +83,22 @@ public:
     /** Creates a silent hall with kMode0, a 4 s decay and the default damping shelf. */
     ConcertHall();
 
+    /** Adapts the hall to a host rate: every delay of the loop scaled to the same time (rounded to
+        whole steps), the decay computed for the loop's real rate, and the band split, the damping
+        shelf and the output filter tuned to the same frequencies. At 48 kHz, and until it is first
+        called, the hall is exactly its design. Resizes the rings for the stretched loop, so it
+        allocates: call it while preparing, never while processing. Keeps the decay and damping
+        controls and silences the hall, since the line held the old geometry's signal. */
+    void setSampleRate(double hostRate);
+
     /** Silences the hall at once: zeroes every memory, filter state and index. Decay, damping and
         geometry are kept. */
     void clear() noexcept;
 
-    /** The most steps a sample spends in the hall's memories before every output tap has read
-        it: after that many steps of silence in and out, nothing of it is left unheard. */
-    static int memorySteps() noexcept;
+    /** The most steps a sample spends in the hall's memories, adapted to a host rate, before every
+        output tap has read it: after that many steps of silence in and out, nothing of it is left
+        unheard. */
+    static int memorySteps(double hostRate) noexcept;
 
     /** Sets the decay from a normalised control, clamped to 0..1: 0 gives 0.2 s, 1 gives 70 s, along
         RT = 0.2 + 69.8 * control^(1 / 0.2976526618). Takes effect from the next step. */
@@ -79,7 +109,7 @@ public:
     void setDampGain(float control) noexcept;
 
     /** Sets the damping shelf's corner from a control clamped to 0..1: 100 Hz at 0 up to 20 kHz at 1
-        (in terms of a 48 kHz host rate). */
+        (the latter beyond the loop's Nyquist frequency at 48 kHz, where the hall was voiced). */
     void setDampFreq(float control) noexcept;
 
     /** Runs `frames` steps. Step k reads the host-rate pairs inLeft[2k], inLeft[2k + 1] and
@@ -133,7 +163,7 @@ private:
     struct OutputFilter
     {
         SideLanes state[3] = {};
-        void process(SideLanes& samples) noexcept;
+        void process(SideLanes& samples, const SectionCoefficients (&sections)[3]) noexcept;
     };
 
     /** Everything a step changes besides the memories. Node 1 is fed by the left input, node 2 by the
@@ -159,16 +189,30 @@ private:
     };
 
     void updateShelf() noexcept;
+    void updateDecay() noexcept;
+    static RateAdaptation adaptationFor(double hostRate) noexcept;
+
+    /** The design's adaptation, known to the compiler, at 48 kHz; the member one elsewhere. */
+    template <bool AtDesignRate>
+    const RateAdaptation& currentAdaptation() const noexcept;
 
     static SideLanes runNodes(SideLanes fromLine, SideLanes input, SideLanes& splitState,
-                              SideLanes& shelfState, const LoopCoefficients& loop) noexcept;
-    static void runAllpasses(float* line, uint32_t writeIndex) noexcept;
-    static SideLanes readTaps(const float* line, uint32_t writeIndex) noexcept;
-    static void advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held) noexcept;
+                              SideLanes& shelfState, const LoopCoefficients& loop,
+                              const RateAdaptation& rate) noexcept;
+    static void runAllpasses(float* line, uint32_t writeIndex, const RateAdaptation& rate) noexcept;
+    static SideLanes readTaps(const float* line, uint32_t writeIndex, const RateAdaptation& rate) noexcept;
+    static void advanceHoldStages(float* line, uint32_t writeIndex, SidePair& held,
+                                  const RateAdaptation& rate) noexcept;
+    template <bool AtDesignRate>
     void step(StepState& s, const LoopCoefficients& loopNow, SideLanes even, SideLanes odd,
               SideLanes& outEven, SideLanes& outOdd) noexcept;
+    template <bool AtDesignRate>
+    void runPairs(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                  int frames) noexcept;
 
     std::vector<float> line, inDelayLeft, inDelayRight;
+    RateAdaptation adaptation;
+    bool atDesignRate = true;
     StepState state;
     LoopCoefficients loop;
     float decaySeconds = 4.0f;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EngineSettings.h"
+#include "SettingGlide.h"
+#include "SwitchCrossfade.h"
 #include "TptFilter.h"
 
 #include <juce_core/juce_core.h>
@@ -42,17 +44,22 @@ public:
     void reset() noexcept;
 
     /** Clears the filter states; the LFO keeps its phase, its random value and its sequence. */
-    void clearMemories() noexcept { memories = Memories{}; }
+    void clearMemories() noexcept
+    {
+        memories = Memories{};
+        oldSlopeMemories = Memories{};
+    }
 
-    /** Moves the LFO and the random generator on over numSamples samples exactly as filtering them
-        would, without filtering: for a rest, after which the sweep goes on where it would be. */
+    /** Moves the LFO, the random generator and the settings' glides and fades on over numSamples
+        samples as filtering them would, without filtering: for a rest, after which the sweep goes on
+        where it would be. */
     void rest(int numSamples, const EngineSettings& settings) noexcept;
 
     /** Seeds the random shape's generator, for reproducible results. */
     void setRandomSeed(juce::int64 seed) noexcept { random.setSeed(seed); }
 
     /** Filters numChannels channels of numSamples samples from input into output (which may be the
-        same memory). The cutoff setting is read every sample, the others once per call. */
+        same memory). The cutoff setting is read every kChunk samples, the others once per call. */
     void process(const float* const* input, float* const* output, int numChannels, int numSamples,
                  const EngineSettings& settings) noexcept;
 
@@ -60,8 +67,15 @@ public:
     void beginBlock(const EngineSettings& settings) noexcept;
 
     /** Computes the cutoff of each of the next count samples (at most kChunk) and advances the LFO
-        past them; the cutoff setting is read for every sample. */
+        past them; the cutoff setting is read once for them, since a new one glides there anyway. */
     void beginChunk(int count, const EngineSettings& settings) noexcept;
+
+    /** While a new slope fades in, the old one runs beside it on its own memories: after the chunk's
+        samples have gone through filterFrame(), and while the chunk's input is still there, this
+        filters them the old way and blends that out as the new way fades in. Nothing while no
+        slope fades. */
+    void crossfadeSlope(const float* const* input, float* const* output, int numChannels, int offset,
+                        int count) noexcept;
 
     /** How many stages the block runs: the NumActive that filterFrame() must be called with. */
     int getNumActiveStages() const noexcept { return block.numActive; }
@@ -136,6 +150,16 @@ private:
     void filterChunk(const float* const* input, float* const* output, int numChannels, int offset,
                      int count) noexcept;
     void drawRandomValue() noexcept;
+    void filterOldSlope(const float* const* input, int numChannels, int offset, int count) noexcept;
+    template <int NumActive>
+    void filterOldSlopeWith(const float* const* input, int numChannels, int offset, int count) noexcept;
+    void blendOutOldSlope(float* const* output, int numChannels, int offset, int count) noexcept;
+    void followSwitches(const EngineSettings& settings) noexcept;
+    void followCutoff(float cutoffHz) noexcept;
+    bool isMoving() const noexcept;
+    void sweepResting(float* cutoffs, int count) noexcept;
+    void sweepMoving(float* cutoffs, int count) noexcept;
+    float lfoAt(float phase) noexcept;
     void advanceLfo() noexcept;
 
     std::array<float, kNumStages> resonances{0.70710678f, 0.70710678f, 0.70710678f, 0.70710678f};
@@ -146,4 +170,15 @@ private:
     float lfoPhase = 0.0f;
     float randomValue = 0.0f;
     juce::Random random;
+
+    // A new base cutoff or LFO depth glides there; a new slope or LFO shape crossfades from the old
+    // one, and a change during the fade waits for it to end. The first block after a reset takes
+    // them at once.
+    SettingGlide cutoffGlide, lfoDepthGlide; // the cutoff's in octaves
+    float cutoffTarget = -1.0f;
+    SwitchCrossfade slopeFade, shapeFade;
+    bool switchesPrimed = false;
+    int oldNumActive = 2, oldShape = 0;
+    Memories oldSlopeMemories;
+    float oldSlopeOutput[kMaxChannels][kChunk] = {};
 };

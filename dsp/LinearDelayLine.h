@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 /**
@@ -50,6 +51,28 @@ public:
 
         position = position == 0 ? size - 1 : position - 1;
         return value1 + delayFrac * (value2 - value1);
+    }
+
+    /** Pushes one sample into a channel and returns what delays of `first` and `second` samples
+        (each 0..getMaximumDelayInSamples(), a fraction interpolated as pushAndPop() does) give: the
+        two taps of a crossfade from one delay to another. The delay set with setDelay() is not used. */
+    std::pair<float, float> pushAndPopTwo(int channel, float input, float first, float second) noexcept
+    {
+        auto& position = positions[static_cast<std::size_t>(channel)];
+        float* const data =
+            buffer.data() + static_cast<std::size_t>(channel) * static_cast<std::size_t>(size);
+        data[position] = input;
+        const auto tap = [&](float delay)
+        {
+            const auto whole = static_cast<int>(delay);
+            const float fraction = delay - static_cast<float>(whole);
+            const int newer = position + whole < size ? position + whole : position + whole - size;
+            const int older = newer + 1 < size ? newer + 1 : 0;
+            return data[newer] + fraction * (data[older] - data[newer]);
+        };
+        const std::pair<float, float> taps{tap(first), tap(second)};
+        position = position == 0 ? size - 1 : position - 1;
+        return taps;
     }
 
     /** Runs a block of one channel (below the prepared count) through the line; input and output may

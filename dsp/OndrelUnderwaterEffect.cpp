@@ -138,9 +138,8 @@ double OndrelUnderwaterEffect::getTailSeconds(double hostSampleRate) const noexc
     if (ring == std::numeric_limits<double>::infinity())
         return ring;
     // The ring reaches the hall through the pre-delay, as everything else does.
-    const double decay = SpaceSection::tailSeconds(settings.spaceMode, 0.0f, hostSampleRate);
-    const double withPreDelay =
-        SpaceSection::tailSeconds(settings.spaceMode, settings.preDelay, hostSampleRate);
+    const double decay = SpaceSection::tailSeconds(settings.spaceMode, 0.0f);
+    const double withPreDelay = SpaceSection::tailSeconds(settings.spaceMode, settings.preDelay);
     return withPreDelay - decay + std::max(decay, ring);
 }
 
@@ -214,11 +213,12 @@ void OndrelUnderwaterEffect::fallAsleep() noexcept
 {
     // Everything the stages hold is below the floor by now: dropping it changes nothing that could
     // be heard, and the next wake starts from silence, as the computed stream would have reached it.
-    // The console's few milliseconds of memory stay, below the floor as well.
+    // The console's few milliseconds of memory stay, below the floor as well. The settings' glides and
+    // crossfades are no memory of the signal: they move on while asleep, as they would have.
     sleepGate.sleep();
     depthFilter.clearMemories();
     waves.clearMemories();
-    spread.reset();
+    spread.clearMemories();
     space.silence();
     equaliser.reset();
 }
@@ -227,7 +227,8 @@ void OndrelUnderwaterEffect::letTimePass(int numSamples) noexcept
 {
     depthFilter.rest(numSamples, settings);
     waves.rest(numSamples, settings);
-    space.rest(numSamples);
+    spread.rest(numSamples, settings);
+    space.rest(numSamples, settings);
 }
 
 void OndrelUnderwaterEffect::computePart(float* const* channels, int numProcessed, int numSamples) noexcept
@@ -275,7 +276,7 @@ void OndrelUnderwaterEffect::runDirectPath(float* const* channels, float* const*
 {
     depthFilter.beginBlock(settings);
     waves.beginBlock(settings);
-    const bool spreading = numProcessed > 1 && spread.beginBlock(settings);
+    spread.beginBlock(settings);
 
     for (int offset = 0; offset < numSamples; offset += kChunk)
     {
@@ -285,32 +286,32 @@ void OndrelUnderwaterEffect::runDirectPath(float* const* channels, float* const*
         switch (numProcessed)
         {
         case 1:
-            runDirectChunkFor<1>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            runDirectChunkFor<1>(channels, filtered, waved, numProcessed, offset, count);
             break;
         case 2:
-            runDirectChunkFor<2>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            runDirectChunkFor<2>(channels, filtered, waved, numProcessed, offset, count);
             break;
         default:
-            runDirectChunkFor<0>(channels, filtered, waved, numProcessed, offset, count, spreading);
+            runDirectChunkFor<0>(channels, filtered, waved, numProcessed, offset, count);
             break;
         }
+        depthFilter.crossfadeSlope(channels, filtered, numProcessed, offset, count);
     }
 }
 
 template <int NumChannels>
 void OndrelUnderwaterEffect::runDirectChunkFor(float* const* channels, float* const* filtered,
-                                               float* const* waved, int numProcessed, int offset, int count,
-                                               bool spreading) noexcept
+                                               float* const* waved, int numProcessed, int offset,
+                                               int count) noexcept
 {
     // A stereo pair runs its filters side by side in lanes; other layouts run channel by channel.
     const auto run = [&](auto stages)
     {
         constexpr int numStages = decltype(stages)::value;
         if constexpr (NumChannels == 2)
-            runStereoDirectChunk<numStages>(channels, filtered, waved, offset, count, spreading);
+            runStereoDirectChunk<numStages>(channels, filtered, waved, offset, count);
         else
-            runDirectChunk<numStages, NumChannels>(channels, filtered, waved, numProcessed, offset, count,
-                                                   spreading);
+            runDirectChunk<numStages, NumChannels>(channels, filtered, waved, numProcessed, offset, count);
     };
     switch (depthFilter.getNumActiveStages())
     {
@@ -345,8 +346,7 @@ TptFilter::StepOutputs<FilterLanes> stepLanes(FilterLanes input, FilterLanes& s1
 
 template <int NumDepthStages>
 void OndrelUnderwaterEffect::runStereoDirectChunk(float* const* channels, float* const* filtered,
-                                                  float* const* waved, int offset, int count,
-                                                  bool spreading) noexcept
+                                                  float* const* waved, int offset, int count) noexcept
 {
     // The recursions of a stereo frame run four at a time, each in a lane of its own with the
     // arithmetic of its scalar step: the depth filter's first stage of both channels beside the waves
@@ -429,18 +429,14 @@ void OndrelUnderwaterEffect::runStereoDirectChunk(float* const* channels, float*
     depthFilter.setMemories(depth);
     waves.setMemories(wave);
 
-    // A block that does not spread leaves the spread's state where it is.
-    if (spreading)
-    {
-        midHighPass.setMemories(0, {s1[1][2], s2[1][2]});
-        spread.mixChunk(highPassedMid, wavedL, wavedR, count);
-    }
+    midHighPass.setMemories(0, {s1[1][2], s2[1][2]});
+    spread.mixChunk(highPassedMid, wavedL, wavedR, count);
 }
 
 template <int NumDepthStages, int NumChannels>
 void OndrelUnderwaterEffect::runDirectChunk(float* const* channels, float* const* filtered,
-                                            float* const* waved, int numProcessed, int offset, int count,
-                                            bool spreading) noexcept
+                                            float* const* waved, int numProcessed, int offset,
+                                            int count) noexcept
 {
     // The memories live in locals for the chunk, so that they stay in registers across the stores.
     auto depthMemories = depthFilter.getMemories();
@@ -451,7 +447,7 @@ void OndrelUnderwaterEffect::runDirectChunk(float* const* channels, float* const
         depthFilter.filterFrame<NumDepthStages, NumChannels>(depthMemories, i, channels, filtered, n,
                                                              numProcessed);
         waves.resonateFrame<NumChannels>(wavesMemories, i, channels, waved, n, numProcessed);
-        if (spreading)
+        if (numProcessed > 1)
             spread.spreadFrame(waved[0][n], waved[1][n]);
     }
     depthFilter.setMemories(depthMemories);

@@ -115,13 +115,13 @@ private:
                        int numSamples) noexcept;
     template <int NumChannels>
     void runDirectChunkFor(float* const* channels, float* const* filtered, float* const* waved,
-                           int numChannels, int offset, int count, bool spreading) noexcept;
+                           int numChannels, int offset, int count) noexcept;
     template <int NumDepthStages>
     void runStereoDirectChunk(float* const* channels, float* const* filtered, float* const* waved, int offset,
-                              int count, bool spreading) noexcept;
+                              int count) noexcept;
     template <int NumDepthStages, int NumChannels>
     void runDirectChunk(float* const* channels, float* const* filtered, float* const* waved, int numChannels,
-                        int offset, int count, bool spreading) noexcept;
+                        int offset, int count) noexcept;
     void equalise(float* const* filtered, int numChannels, int numSamples) noexcept;
     void recoverFromNonFiniteState(float* const* channels, int numChannels, int numSamples) noexcept;
 

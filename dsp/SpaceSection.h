@@ -3,6 +3,8 @@
 #include "ConcertHall.h"
 #include "EngineSettings.h"
 #include "LinearDelayLine.h"
+#include "SettingGlide.h"
+#include "SwitchCrossfade.h"
 #include "TptFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -30,8 +32,9 @@ public:
     static constexpr float kTailSeconds[kNumModes] = {2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f};
 
     /** How long the reverb of each mode, measured at 48 kHz with the least damping, takes to fall by
-        60 dB after an impulse. The hall's low band decays 1.5 times slower than the design time.
-        SpaceSectionTest measures the hall again and checks this table against it. */
+        60 dB after an impulse (at other rates within a few percent). The hall's low band decays 1.5 times
+       slower than the design time. SpaceSectionTest measures the hall again and checks this table against it.
+     */
     static constexpr double kMeasuredDecay60dBSeconds[kNumModes] = {3.304,  6.475,  9.713,
                                                                     12.947, 19.459, 25.991};
 
@@ -48,13 +51,14 @@ public:
         decay and damping afresh. */
     void reset() noexcept;
 
-    /** Silences the pre-delay, the hall and the tone filter, but keeps the hall's settings and how it
-        pairs the stream's samples, so that the stream goes on as if silence had been processed. */
+    /** Silences the pre-delay, the hall and the tone filter, but keeps the hall's settings, the
+        glides of the others and how it pairs the stream's samples, so that the stream goes on as if
+        silence had been processed. */
     void silence() noexcept;
 
     /** Lets numSamples samples of silence go by without running the hall, after silence(): only the
-        pairing of the samples moves on, as processing them would move it. */
-    void rest(int numSamples) noexcept;
+        pairing of the samples and the settings' glides move on, as processing them would move them. */
+    void rest(int numSamples, const EngineSettings& settings) noexcept;
 
     /** The most samples the section holds a sample before its reverb has given all of it out: the
         longest pre-delay and the hall's memories. */
@@ -73,17 +77,24 @@ public:
     static float decayControl(int spaceMode) noexcept;
 
     /** How long the reverb rings on after the input stops, in seconds: the measured 60 dB decay of the
-        mode, which stretches as the sample rate falls below 48 kHz since the hall's rate follows the
-        host's, plus the pre-delay. */
-    static double tailSeconds(int spaceMode, float preDelayMs, double sampleRate) noexcept;
+        mode, the same at every rate since the hall follows it, plus the pre-delay. */
+    static double tailSeconds(int spaceMode, float preDelayMs) noexcept;
 
 private:
     static int maxPreDelaySamples(double rate) noexcept;
     void preDelay(const float* const* direct, int numChannels, int numSamples, float preDelayMs) noexcept;
+    void followPreDelay(float preDelayMs) noexcept;
+    void crossfadePreDelay(const float* const* direct, int numChannels, int numSamples) noexcept;
     void updateHall(int spaceMode, float damp) noexcept;
     void runHall(int numChannels, int numSamples) noexcept;
     void addToned(const float* const* direct, float* const* output, int numChannels, int numSamples,
                   float toneSetting, float wet) noexcept;
+    void setTone(float toneSetting) noexcept;
+    void addTonedGliding(const float* const* direct, float* const* output, int numChannels,
+                         int numSamples) noexcept;
+    template <typename WetAt>
+    void addTonedWith(const float* const* direct, float* const* output, int numChannels, int numSamples,
+                      WetAt wetAt) noexcept;
 
     tolvverb::ConcertHall hall;
     LinearDelayLine preDelayLine;
@@ -91,6 +102,15 @@ private:
     juce::AudioBuffer<float> reverb;
     std::vector<float> inLeft, inRight, outLeft, outRight;
     double sampleRate = 44100.0;
+
+    // A new pre-delay crossfades from the old tap to the new one; a change during the fade waits
+    // for it to end. -1: none yet, the first is taken at once.
+    int preDelaySamples = -1;
+    int fadingPreDelaySamples = 0;
+    SwitchCrossfade preDelayFade;
+
+    SettingGlide wetGlide, toneGlide;
+    std::vector<float> wetGains; // the wet setting of each sample of a block through which it glides
 
     // Across block boundaries exactly one of the two is set: an input sample still waiting for its
     // partner, or an output sample produced ahead of its host position.

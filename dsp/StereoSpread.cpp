@@ -23,31 +23,71 @@ void StereoSpread::prepare(double newSampleRate)
     sampleRate = newSampleRate;
     midHighPass.prepare(sampleRate);
     delay.prepare(1, static_cast<int>(std::floor(kMaxDelaySeconds * sampleRate)) + 4);
+    amountGlide.prepare(sampleRate);
+    delayFade.prepare(sampleRate);
     reset();
 }
 
 void StereoSpread::reset() noexcept
 {
+    clearMemories();
+    amountGlide.restart();
+    delayFade.stop();
+    delaySamples = -1.0f;
+}
+
+void StereoSpread::clearMemories() noexcept
+{
     midHighPass.reset();
     delay.reset();
 }
 
-bool StereoSpread::beginBlock(const EngineSettings& settings) noexcept
+void StereoSpread::rest(int numSamples, const EngineSettings& settings) noexcept
 {
+    beginBlock(settings);
+    if (amountGlide.isGliding())
+    {
+        amountGlide.advance(numSamples);
+        setAmount(amountGlide.current());
+    }
+    delayFade.advance(numSamples);
+}
+
+void StereoSpread::beginBlock(const EngineSettings& settings) noexcept
+{
+    // Switched off, the spread glides to an amount of 0 and then rests there.
     const float spread = settings.wavesSpread;
-    if (!(spread > kMinSpreadPercent))
-        return false;
+    amountGlide.follow(spread > kMinSpreadPercent ? std::min(0.5f, spread * 0.01f * 0.5f) : 0.0f);
+    if (!amountGlide.isGliding())
+        setAmount(amountGlide.getTarget());
 
     // An amount of 0.5 delays the mid by 8.5 ms; small amounts approach 2 ms.
-    amount = std::min(0.5f, spread * 0.01f * 0.5f);
-    delay.setDelay(static_cast<float>((static_cast<double>(amount) * 0.013 + 0.002) * sampleRate));
+    const double target = amountGlide.getTarget();
+    followDelay(static_cast<float>((target * 0.013 + 0.002) * sampleRate));
+}
+
+void StereoSpread::followDelay(float newDelaySamples) noexcept
+{
+    if (newDelaySamples == delaySamples || delayFade.isFading())
+        return;
+    if (delaySamples >= 0.0f)
+    {
+        fadingDelaySamples = delaySamples;
+        delayFade.start();
+    }
+    delay.setDelay(newDelaySamples);
+    delaySamples = newDelaySamples;
+}
+
+void StereoSpread::setAmount(float newAmount) noexcept
+{
+    amount = newAmount;
     keep = 1.0f - amount * amount;
-    return true;
 }
 
 void StereoSpread::process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept
 {
-    if (beginBlock(settings))
-        for (int i = 0; i < numSamples; ++i)
-            spreadFrame(left[i], right[i]);
+    beginBlock(settings);
+    for (int i = 0; i < numSamples; ++i)
+        spreadFrame(left[i], right[i]);
 }

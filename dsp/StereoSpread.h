@@ -2,6 +2,8 @@
 
 #include "EngineSettings.h"
 #include "LinearDelayLine.h"
+#include "SettingGlide.h"
+#include "SwitchCrossfade.h"
 #include "TptFilter.h"
 
 /**
@@ -20,27 +22,38 @@ public:
     /** Sets the sample rate, sizes the delay (allocates) and clears all state. */
     void prepare(double newSampleRate);
 
-    /** Clears the high-pass and the delay. */
+    /** Clears the high-pass and the delay; the next setting is taken at once. */
     void reset() noexcept;
 
+    /** Clears the high-pass and the delay, but lets a glide or crossfade under way go on. */
+    void clearMemories() noexcept;
+
+    /** Moves the settings' glide and crossfade on over numSamples samples as spreading them would,
+        without spreading: for a rest, after clearMemories(). */
+    void rest(int numSamples, const EngineSettings& settings) noexcept;
+
     /** Spreads one block of a stereo pair in place. A spread setting of 0.01 % or less leaves the
-        pair untouched and the spread's state where it is. */
+        pair untouched once the amount has glided out, while the high-pass and the delay go on
+        hearing the mid, so that a spread switched on again starts from the signal as it is. */
     void process(float* left, float* right, int numSamples, const EngineSettings& settings) noexcept;
 
-    /** Reads the block's spread setting; false when it is 0.01 % or less and the block must be left
-        alone (spreadFrame() not called). */
-    bool beginBlock(const EngineSettings& settings) noexcept;
+    /** Reads the block's spread setting. */
+    void beginBlock(const EngineSettings& settings) noexcept;
 
     /** Spreads one sample of the pair in place. */
     void spreadFrame(float& left, float& right) noexcept
     {
+        if (amountGlide.isGliding())
+            setAmount(amountGlide.next());
         const float mid = (left + right) * 0.5f;
-        mixFrame(midHighPass.processSample(0, mid), left, right);
+        const float side = delayedSide(midHighPass.processSample(0, mid));
+        if (!isSilent())
+            mix(side, left, right);
     }
 
     /** The mid high-pass, for a sample loop that runs its steps itself (beside other filters):
-        it filters (left + right) * 0.5f, takes the high-pass output and, when the block spreads,
-        stores its memories back; mixChunk() then does the rest of spreadFrame(). */
+        it filters (left + right) * 0.5f, takes the high-pass output and stores its memories back;
+        mixChunk() then does the rest of spreadFrame(). */
     const TptFilter& getMidHighPass() const noexcept { return midHighPass; }
     TptFilter& getMidHighPass() noexcept { return midHighPass; }
 
@@ -48,14 +61,42 @@ public:
         each sample's high-passed mid. */
     void mixChunk(const float* highPassedMid, float* left, float* right, int count) noexcept
     {
-        for (int i = 0; i < count; ++i)
-            mixFrame(highPassedMid[i], left[i], right[i]);
+        // Only a moving spread pays for the per-sample glide and crossfade.
+        if (amountGlide.isGliding() || delayFade.isFading())
+            for (int i = 0; i < count; ++i)
+            {
+                if (amountGlide.isGliding())
+                    setAmount(amountGlide.next());
+                mix(delayedSide(highPassedMid[i]), left[i], right[i]);
+            }
+        else if (isSilent())
+            for (int i = 0; i < count; ++i)
+                delay.pushAndPop(0, highPassedMid[i]);
+        else
+            for (int i = 0; i < count; ++i)
+                mix(delay.pushAndPop(0, highPassedMid[i]), left[i], right[i]);
     }
 
 private:
-    void mixFrame(float highPassedMid, float& left, float& right) noexcept
+    void setAmount(float newAmount) noexcept;
+    void followDelay(float newDelaySamples) noexcept;
+
+    /** True while the spread rests at an amount of 0: the pair stays as it is, to the bit. */
+    bool isSilent() const noexcept { return amount == 0.0f && !amountGlide.isGliding(); }
+
+    /** The high-passed mid from the delay, crossfaded from the old delay to the new one while a new
+        spread's delay fades in: a delay that glided would bend the side's pitch. */
+    float delayedSide(float highPassedMid) noexcept
     {
-        const float side = delay.pushAndPop(0, highPassedMid);
+        if (!delayFade.isFading())
+            return delay.pushAndPop(0, highPassedMid);
+        const float weight = delayFade.next();
+        const auto [from, to] = delay.pushAndPopTwo(0, highPassedMid, fadingDelaySamples, delaySamples);
+        return from * (1.0f - weight) + to * weight;
+    }
+
+    void mix(float side, float& left, float& right) const noexcept
+    {
         const float l = left, r = right;
         left = l * keep + amount * side;
         right = r * keep - amount * side;
@@ -65,4 +106,9 @@ private:
     LinearDelayLine delay;
     double sampleRate = 44100.0;
     float amount = 0.0f, keep = 1.0f;
+    // A new spread glides the amount sample by sample and crossfades the delay, rather than stepping;
+    // a new delay during the crossfade waits for it to end. -1: no delay yet, the first is taken at once.
+    SettingGlide amountGlide;
+    SwitchCrossfade delayFade;
+    float delaySamples = -1.0f, fadingDelaySamples = 0.0f;
 };

@@ -17,6 +17,8 @@ constexpr double kPi = 3.141592653589793;
 void WavesResonator::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    tuning.prepare(sampleRate);
+    depthGlide.prepare(sampleRate);
     reset();
 }
 
@@ -24,12 +26,24 @@ void WavesResonator::reset() noexcept
 {
     clearMemories();
     phase = 0.0f;
+    tuning.restart();
+    depthGlide.restart();
 }
 
 void WavesResonator::rest(int numSamples, const EngineSettings& settings) noexcept
 {
     beginBlock(settings);
     WrappingPhase::skip(phase, increment, numSamples);
+    // A setting moved during the rest glides on through it, as it would have while running: the
+    // tuning in the chunks processing takes, the depth sample by sample.
+    if (tuning.isGliding())
+    {
+        float cutoffHz = tuning.getTarget();
+        for (int offset = 0; offset < numSamples; offset += kChunk)
+            cutoffHz = tuning.skip(std::min(kChunk, numSamples - offset));
+        tune(cutoffHz);
+    }
+    depthGlide.advance(numSamples);
 }
 
 float WavesResonator::resonatorCutoff(int wavesMode) noexcept
@@ -76,23 +90,40 @@ double WavesResonator::ringSeconds(int wavesMode, float wavesFeedbackPercent, do
 void WavesResonator::beginBlock(const EngineSettings& settings) noexcept
 {
     const auto nyquistLimit = static_cast<float>(0.49 * sampleRate);
-    g = TptFilter::cutoffGain(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)), sampleRate);
+    tuning.follow(std::min(nyquistLimit, resonatorCutoff(settings.wavesMode)));
+    if (!tuning.isGliding())
+        tune(tuning.getTarget());
+
+    feedback = feedbackGain(settings.wavesFeedback);
+    depthGlide.follow(settings.wavesDepth);
+    depth = depthGlide.getTarget() * 0.01f;
+    increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
+}
+
+void WavesResonator::tune(float cutoffHz) noexcept
+{
+    g = TptFilter::cutoffGain(cutoffHz, sampleRate);
     const float R2 = TptFilter::dampingTerm(kResonance);
     h = TptFilter::normaliser(g, R2);
     gPlusR2 = g + R2;
-
-    feedback = feedbackGain(settings.wavesFeedback);
-    depth = settings.wavesDepth * 0.01f;
-    increment = static_cast<float>(static_cast<double>(settings.wavesRate) / sampleRate);
 }
 
 void WavesResonator::beginChunk(int count) noexcept
 {
+    if (tuning.isGliding())
+        tune(tuning.skip(count));
+
     for (int i = 0; i < count; ++i)
     {
-        modulationChunk[i] = (std::sin(kTwoPi * phase) * 0.5f + 0.5f) * depth;
+        modulationChunk[i] = std::sin(kTwoPi * phase) * 0.5f + 0.5f;
         WrappingPhase::step(phase, increment);
     }
+    if (depthGlide.isGliding())
+        for (int i = 0; i < count; ++i)
+            modulationChunk[i] *= depthGlide.next() * 0.01f;
+    else
+        for (int i = 0; i < count; ++i)
+            modulationChunk[i] *= depth;
 }
 
 void WavesResonator::process(const float* const* input, float* const* output, int numChannels, int numSamples,

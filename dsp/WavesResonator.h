@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineSettings.h"
+#include "SettingGlide.h"
 #include "TptFilter.h"
 #include "windows/GlibcTanhf.h"
 
@@ -29,8 +30,9 @@ public:
     /** Clears the resonator and its feedback; the modulation keeps its phase. */
     void clearMemories() noexcept { memories = Memories{}; }
 
-    /** Moves the modulation's phase on over numSamples samples exactly as resonating them would,
-        without resonating: for a rest, after which the swell goes on where it would be. */
+    /** Moves the modulation's phase and the settings' glides on over numSamples samples as
+        resonating them would, without resonating: for a rest, after which the swell goes on where it
+        would be. */
     void rest(int numSamples, const EngineSettings& settings) noexcept;
 
     /** Resonates numChannels channels of numSamples samples from input into output (different
@@ -42,7 +44,7 @@ public:
     void beginBlock(const EngineSettings& settings) noexcept;
 
     /** Computes the modulation of each of the next count samples (at most kChunk) and advances the
-        modulation's phase past them. */
+        modulation's phase past them. While the tuning glides, it moves once per chunk. */
     void beginChunk(int count) noexcept;
 
     /** The resonator's memories and each channel's last output, which it feeds back. A sample loop
@@ -111,10 +113,14 @@ public:
     static double ringSeconds(int wavesMode, float wavesFeedbackPercent, double sampleRate) noexcept;
 
 private:
+    void tune(float cutoffHz) noexcept;
+
     Memories memories;
     float modulationChunk[kChunk] = {};
     float g = 0.0f, h = 0.0f, gPlusR2 = 0.0f; // the band-pass's coefficients (see TptFilter)
     double sampleRate = 44100.0;
     float phase = 0.0f;
     float feedback = 0.0f, depth = 0.0f, increment = 0.0f;
+    // A new waves mode glides the tuning, a new depth the modulation, rather than stepping them.
+    SettingGlide tuning, depthGlide;
 };

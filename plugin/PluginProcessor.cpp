@@ -120,6 +120,9 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareToPlay(double sampleRate, in
     engine.prepare({sampleRate, static_cast<juce::uint32>(samplesPerBlock), numChannels});
 
     onSmoother.reset(static_cast<int>(std::floor(kOnRampSeconds * sampleRate)));
+    for (auto* glide : {&inputGain, &outputGain, &mixGlide})
+        glide->prepare(sampleRate);
+    inputGains.assign(static_cast<size_t>(juce::jmax(1, samplesPerBlock)), 0.0f);
     updateParameters();
     onSmoother.setCurrentAndTargetValue(frame.on >= 0.5f ? 1.0f : 0.0f);
     preparedBlockSize = samplesPerBlock;
@@ -165,6 +168,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::processBlockBypassed(juce::AudioBuf
                                                                   juce::MidiBuffer& midi)
 {
     takeHostBlock(buffer, midi);
+    restFrame(buffer.getNumSamples());
     engine.rest(buffer.getNumSamples());
     dryDelay.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
@@ -202,16 +206,32 @@ void TLOndrelUnderwaterEffectAudioProcessor::prepareIfTheHostDidNot(int numSampl
         prepareToPlay(getSampleRate() > 0.0 ? getSampleRate() : 44100.0, numSamples);
 }
 
-void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float>& part)
+void TLOndrelUnderwaterEffectAudioProcessor::followFrame() noexcept
 {
     updateParameters();
-    const auto inGain = juce::Decibels::decibelsToGain(static_cast<float>(frame.inputDb), -24.0f);
-    const auto outGain = juce::Decibels::decibelsToGain(static_cast<float>(frame.outputDb), -24.0f);
-    const auto mix = juce::jlimit(0.0f, 1.0f, frame.mixPercent / 100.0f);
+    inputGain.follow(juce::Decibels::decibelsToGain(static_cast<float>(frame.inputDb), -24.0f));
+    outputGain.follow(juce::Decibels::decibelsToGain(static_cast<float>(frame.outputDb), -24.0f));
+    mixGlide.follow(juce::jlimit(0.0f, 1.0f, frame.mixPercent / 100.0f));
     onSmoother.setTargetValue(frame.on >= 0.5f ? 1.0f : 0.0f);
+}
 
+void TLOndrelUnderwaterEffectAudioProcessor::restFrame(int numSamples) noexcept
+{
+    // A bypass lets time pass for the gains and the switch as processing would, so that the blocks
+    // after it find them where they would stand.
+    followFrame();
+    for (auto* glide : {&inputGain, &outputGain, &mixGlide})
+        glide->skip(numSamples);
+    onSmoother.skip(numSamples);
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float>& part)
+{
+    followFrame();
+
+    const bool gliding = glideFrameGains(part.getNumSamples());
     copyBlock(wetCopy, part);
-    wetCopy.applyGain(inGain);
+    applyInputGain(wetCopy, gliding);
     // Once the switch has faded the processed signal out, nothing of it is heard: the engine sleeps
     // until the switch turns back on.
     if (isSwitchedOff())
@@ -223,7 +243,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::processPart(juce::AudioBuffer<float
     copyBlock(dryCopy, part);
     dryDelay.process(dryCopy.getArrayOfWritePointers(), dryCopy.getNumChannels(), dryCopy.getNumSamples());
 
-    mixAndCrossfade(part, mix, inGain, outGain);
+    mixAndCrossfade(part, gliding);
     publishOutputLevel(part);
 }
 
@@ -236,11 +256,40 @@ void TLOndrelUnderwaterEffectAudioProcessor::copyBlock(juce::AudioBuffer<float>&
         copy.copyFrom(ch, 0, source, ch, 0, source.getNumSamples());
 }
 
-void TLOndrelUnderwaterEffectAudioProcessor::mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix,
-                                                             float inGain, float outGain)
+bool TLOndrelUnderwaterEffectAudioProcessor::glideFrameGains(int numSamples)
+{
+    if (!inputGain.isGliding() && !outputGain.isGliding() && !mixGlide.isGliding())
+        return false;
+    for (int i = 0; i < numSamples; ++i)
+        inputGains[static_cast<size_t>(i)] = inputGain.next();
+    return true;
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::applyInputGain(juce::AudioBuffer<float>& copy, bool gliding)
+{
+    if (!gliding)
+    {
+        copy.applyGain(inputGain.getTarget());
+        return;
+    }
+    for (int ch = 0; ch < copy.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::multiply(copy.getWritePointer(ch), inputGains.data(),
+                                              copy.getNumSamples());
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::mixAndCrossfade(juce::AudioBuffer<float>& buffer, bool gliding)
 {
     const auto numChannels = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
+    if (gliding)
+    {
+        mixGliding(buffer, numChannels);
+        return;
+    }
+
     const auto numSamples = buffer.getNumSamples();
+    const auto inGain = inputGain.getTarget();
+    const auto outGain = outputGain.getTarget();
+    const auto mix = mixGlide.getTarget();
     const auto dryWeight = 1.0f - mix;
     const auto halfPi = juce::MathConstants<float>::halfPi;
 
@@ -269,6 +318,27 @@ void TLOndrelUnderwaterEffectAudioProcessor::mixAndCrossfade(juce::AudioBuffer<f
     }
     const auto on = onSmoother.getTargetValue();
     mixRange(i, numSamples, std::sin(on * halfPi), std::cos(on * halfPi));
+}
+
+void TLOndrelUnderwaterEffectAudioProcessor::mixGliding(juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    // The same sum as the settled mix, with every weight taken afresh for each sample.
+    const auto halfPi = juce::MathConstants<float>::halfPi;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto inGain = inputGains[static_cast<size_t>(i)];
+        const auto outGain = outputGain.next();
+        const auto mix = mixGlide.next();
+        const auto dryWeight = 1.0f - mix;
+        const auto on = onSmoother.getNextValue();
+        const auto processedWeight = std::sin(on * halfPi), bypassWeight = std::cos(on * halfPi);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto dry = dryCopy.getSample(ch, i);
+            const auto processed = ((dry * inGain) * dryWeight + wetCopy.getSample(ch, i) * mix) * outGain;
+            buffer.setSample(ch, i, processed * processedWeight + dry * bypassWeight);
+        }
+    }
 }
 
 void TLOndrelUnderwaterEffectAudioProcessor::publishOutputLevel(const juce::AudioBuffer<float>& buffer)

@@ -7,12 +7,14 @@
 #include "OndrelUnderwaterEffect.h"
 #include "PluginState.h"
 #include "PresetManager.h"
+#include "SettingGlide.h"
 #include "SharedImageSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 /**
     The object a host creates for each plug-in slot: owns the parameter tree and the effect engine,
@@ -160,10 +162,16 @@ private:
     void keepWhatBelongsToTheInstance(juce::ValueTree& preset) const;
     void takeHostBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
     void prepareIfTheHostDidNot(int numSamples);
+    /** Reads the parameters and sets the gains' glides and the switch's ramp heading for them. */
+    void followFrame() noexcept;
+    void restFrame(int numSamples) noexcept;
     void processPart(juce::AudioBuffer<float>& part);
     bool isSwitchedOff() const noexcept;
     void copyBlock(juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source);
-    void mixAndCrossfade(juce::AudioBuffer<float>& buffer, float mix, float inGain, float outGain);
+    bool glideFrameGains(int numSamples);
+    void applyInputGain(juce::AudioBuffer<float>& copy, bool gliding);
+    void mixAndCrossfade(juce::AudioBuffer<float>& buffer, bool gliding);
+    void mixGliding(juce::AudioBuffer<float>& buffer, int numChannels);
     void publishOutputLevel(const juce::AudioBuffer<float>& buffer);
 
     const Parameters params{apvts};
@@ -172,6 +180,11 @@ private:
 
     int preparedBlockSize = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onSmoother;
+    // Input gain, output gain and mix glide to each new value rather than step at the block start.
+    SettingGlide inputGain, outputGain, mixGlide;
+    // The input gain of each sample of a part through which a gain glides: the wet copy and the dry
+    // share it.
+    std::vector<float> inputGains;
     std::atomic<float> outputLevel{0.0f};
     // The natural logarithm of the output level's fall over one sample at the prepared rate.
     float outputLevelLogFallPerSample = 0.0f;

@@ -34,7 +34,7 @@ float controlForSeconds(float seconds)
 }
 
 /** Seconds until the backward-integrated energy of an impulse response falls by 60 dB. */
-double measuredDecaySeconds(const HallRun& run)
+double measuredDecaySeconds(const HallRun& run, double hostRate = kHostRate)
 {
     const size_t n = run.outLeft.size();
     std::vector<double> remaining(n + 1, 0.0);
@@ -45,7 +45,7 @@ double measuredDecaySeconds(const HallRun& run)
     size_t i = 0;
     while (i < n && remaining[i] > remaining[0] * 1.0e-6)
         ++i;
-    return double(i) / kHostRate;
+    return double(i) / hostRate;
 }
 
 double energy(const std::vector<float>& signal, size_t from, size_t to)
@@ -201,6 +201,68 @@ TEST(ConcertHallTest, SplitCallsGiveTheSameOutputAsOneCall)
               std::memcmp(whole.outLeft.data(), split.outLeft.data(), sizeof(float) * whole.outLeft.size()));
     EXPECT_EQ(
         0, std::memcmp(whole.outRight.data(), split.outRight.data(), sizeof(float) * whole.outRight.size()));
+}
+
+// The stretched loop reaches deeper into its rings the higher the rate: rings sized for the rate it
+// was set to hold every position it reads, up to the highest rate it stretches for, so it rings as
+// long there as at 48 kHz. (Rings too short for the stretched offsets would fold the loop onto
+// itself and cut the tail short; run under valgrind, no read leaves its memory.)
+TEST(ConcertHallTest, RingsAsLongAtEveryRateUpToTheHighestItStretchesFor)
+{
+    constexpr float kSeconds = 1.5f;
+    auto decayAt = [](double rate)
+    {
+        tolvverb::ConcertHall hall;
+        hall.setSampleRate(rate);
+        hall.setDecay(controlForSeconds(kSeconds));
+        HallRun run(2 * static_cast<int>((2.2 * kSeconds + 1.0) * rate / 2.0));
+        run.inLeft[0] = 1.0f;
+        run.inRight[0] = 1.0f;
+        run.process(hall);
+        return measuredDecaySeconds(run, rate);
+    };
+    const double design = decayAt(kHostRate);
+    for (const double rate : {96000.0, 192000.0, 384000.0, 768000.0})
+    {
+        SCOPED_TRACE(rate);
+        EXPECT_NEAR(decayAt(rate) / design, 1.0, 0.05);
+    }
+}
+
+// Adapted to another rate and back, the hall is exactly its design again: 48 kHz keeps every sample.
+TEST(ConcertHallTest, At48kHzTheHallIsItsDesign)
+{
+    constexpr int pairs = 20000;
+    HallRun design(2 * pairs), returned(2 * pairs), adapted(2 * pairs);
+    fillWithNoise(design.inLeft, 6);
+    fillWithNoise(design.inRight, 7);
+    for (auto* run : {&returned, &adapted})
+    {
+        run->inLeft = design.inLeft;
+        run->inRight = design.inRight;
+    }
+
+    tolvverb::ConcertHall asBuilt, backAgain, at96k;
+    backAgain.setSampleRate(96000.0);
+    backAgain.setSampleRate(kHostRate);
+    at96k.setSampleRate(96000.0);
+    for (auto* hall : {&asBuilt, &backAgain, &at96k})
+    {
+        hall->clear();
+        hall->setDecay(controlForSeconds(8.0f));
+        hall->setDampFreq(0.6f);
+    }
+    design.process(asBuilt);
+    returned.process(backAgain);
+    adapted.process(at96k);
+
+    const auto bytes = sizeof(float) * design.outLeft.size();
+    EXPECT_EQ(0, std::memcmp(design.outLeft.data(), returned.outLeft.data(), bytes));
+    EXPECT_EQ(0, std::memcmp(design.outRight.data(), returned.outRight.data(), bytes));
+    EXPECT_NE(0, std::memcmp(design.outLeft.data(), adapted.outLeft.data(), bytes));
+    EXPECT_EQ(asBuilt.getHighBandGain(), backAgain.getHighBandGain());
+    // A circuit of the stretched loop takes as long as the design's, so it needs the same gain.
+    EXPECT_NEAR(at96k.getHighBandGain(), asBuilt.getHighBandGain(), 1.0e-6f);
 }
 
 TEST(ConcertHallTest, DampingDarkensTheTail)

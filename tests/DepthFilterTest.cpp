@@ -197,9 +197,9 @@ private:
     juce::Random random;
 };
 
-// Sharing one tangent between the stages must not change a single sample: every shape, every slope
-// (idle stages keep their state and catch up), both clamps of the sweep and the random draws at each
-// cycle start.
+// Sharing one tangent between the stages must not change a single sample: every shape, every slope,
+// both clamps of the sweep and the random draws at each cycle start. Each setting starts afresh,
+// since a change between blocks glides or crossfades (tested below).
 TEST(DepthFilter, GivesTheSamplesOfIndependentlyTunedJuceStages)
 {
     constexpr double kRate = 44100.0;
@@ -213,7 +213,7 @@ TEST(DepthFilter, GivesTheSamplesOfIndependentlyTunedJuceStages)
         float cutoffHz, resonance, lfoRate, lfoDepth;
     };
     const BlockSettings blocks[] = {{2, 0, 14000.0f, 100.0f, 20.0f, 100.0f}, // upper clamp at 21609 Hz
-                                    {0, 1, 529.0f, 30.0f, 7.0f, 50.0f}, // idle stages 1..3 keep their state
+                                    {0, 1, 529.0f, 30.0f, 7.0f, 50.0f},
                                     {2, 2, 20.0f, 0.0f, 19.0f, 100.0f}, // lower clamp at 20 Hz
                                     {1, 3, 1200.0f, 80.0f, 13.0f, 75.0f},
                                     {2, 4, 800.0f, 60.0f, 20.0f, 100.0f}, // random: a new value at every wrap
@@ -226,11 +226,12 @@ TEST(DepthFilter, GivesTheSamplesOfIndependentlyTunedJuceStages)
 
     DepthFilter filter;
     filter.prepare(kRate);
-    filter.setRandomSeed(kSeed);
-    ReferenceDepthFilter reference(kRate, kChannels, kSeed);
 
     for (size_t b = 0; b < std::size(blocks); ++b)
     {
+        filter.reset();
+        filter.setRandomSeed(kSeed);
+        ReferenceDepthFilter reference(kRate, kChannels, kSeed);
         const auto& block = blocks[b];
         EngineSettings settings;
         settings.slope = block.slope;
@@ -250,6 +251,49 @@ TEST(DepthFilter, GivesTheSamplesOfIndependentlyTunedJuceStages)
         for (int i = 0; i < total; ++i)
             ASSERT_EQ(actual.getSample(ch, i), expected.getSample(ch, i))
                 << "channel " << ch << ", sample " << i;
+}
+
+// A new slope fades in over a few milliseconds while the old one fades out on memories of its own;
+// the new one runs on the filter's own memories from the switch on, idle stages resuming their
+// state, so once the fade is over the output is that of stages switched at once.
+TEST(DepthFilter, ASlopeChangeCrossfadesIntoStagesSwitchedAtOnce)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kChannels = 2;
+    constexpr int kBlock = 1500;
+    const int slopes[] = {2, 0, 1, 2, 0};
+    const auto fadeLength = static_cast<int>(SwitchCrossfade::kSeconds * kRate);
+
+    const int total = kBlock * static_cast<int>(std::size(slopes));
+    auto expected = engine_test::noiseBuffer(kChannels, total);
+    juce::AudioBuffer<float> actual(expected);
+    DepthFilter filter;
+    filter.prepare(kRate);
+    filter.setRandomSeed(3);
+    ReferenceDepthFilter reference(kRate, kChannels, 3);
+
+    for (size_t b = 0; b < std::size(slopes); ++b)
+    {
+        EngineSettings settings;
+        settings.slope = slopes[b];
+        const int start = static_cast<int>(b) * kBlock;
+        reference.process(expected, start, kBlock, settings);
+        float* channels[kChannels] = {actual.getWritePointer(0, start), actual.getWritePointer(1, start)};
+        filter.process(channels, channels, kChannels, kBlock, settings);
+
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            const int settled = b == 0 ? 0 : fadeLength;
+            if (b > 0)
+            {
+                EXPECT_NE(actual.getSample(ch, start + settled / 2),
+                          expected.getSample(ch, start + settled / 2));
+            }
+            for (int i = start + settled; i < start + kBlock; ++i)
+                ASSERT_EQ(actual.getSample(ch, i), expected.getSample(ch, i))
+                    << "channel " << ch << ", sample " << i;
+        }
+    }
 }
 
 TEST(DepthFilter, ResetRestartsTheLfoAndSilencesTheStages)

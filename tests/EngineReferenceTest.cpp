@@ -12,7 +12,9 @@
 // output of the exact library functions: far below hearing and below a 24-bit file's rounding.
 // The references in tests/data/engine-references were rendered by the engine before that change,
 // and written anew once when the dry signal came to be held back by the engine's latency (which moves
-// every render below mix 100 %); the cheaper engine was then within -145 dB of the exact one. Running
+// every render below mix 100 %); the cheaper engine was then within -145 dB of the exact one. The
+// 44.1 kHz renders were written anew once more when the hall came to follow the host's rate, which
+// changes its sound at every rate but 48 kHz (whose renders kept every sample). Running
 // this test with ONDREL_WRITE_ENGINE_REFERENCES=1 writes them anew from the engine as built.
 namespace
 {

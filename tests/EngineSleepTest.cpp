@@ -17,9 +17,9 @@ constexpr int kChannels = 2;
 // A sleeping engine may differ from one that never slept by no more than this: -120 dB full scale.
 constexpr float kTolerance = 1.0e-6f;
 
-int samplesOf(double seconds)
+int samplesOf(double seconds, double rate = kRate)
 {
-    return static_cast<int>(seconds * kRate);
+    return static_cast<int>(seconds * rate);
 }
 
 /** A stretch of the programme: noise or a sine at some level, or silence (level 0). */
@@ -35,24 +35,24 @@ struct Stretch
 const std::vector<Stretch> kProgramme = {{0.3, 0.5f, false},  {15.0, 0.0f, false}, {0.4, 0.3f, true},
                                          {15.0, 0.0f, false}, {0.3, 0.5f, false},  {1.0, 0.0f, false}};
 
-juce::AudioBuffer<float> renderProgramme()
+juce::AudioBuffer<float> renderProgramme(double rate = kRate)
 {
     int total = 0;
     for (const auto& stretch : kProgramme)
-        total += samplesOf(stretch.seconds);
+        total += samplesOf(stretch.seconds, rate);
     juce::AudioBuffer<float> programme(kChannels, total);
     programme.clear();
 
     int start = 0;
     for (const auto& stretch : kProgramme)
     {
-        const int length = samplesOf(stretch.seconds);
+        const int length = samplesOf(stretch.seconds, rate);
         for (int ch = 0; ch < kChannels; ++ch)
         {
             const auto noise = engine_test::noise(length, stretch.level, 3 + start + ch);
             for (int i = 0; i < length; ++i)
             {
-                const auto phase = 2.0 * juce::MathConstants<double>::pi * 220.0 * i / kRate;
+                const auto phase = 2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate;
                 const auto sample = stretch.sine ? stretch.level * static_cast<float>(std::sin(phase + ch))
                                                  : noise[static_cast<size_t>(i)];
                 programme.setSample(ch, start + i, sample);
@@ -70,19 +70,29 @@ struct Run
     std::vector<bool> asleep;
 };
 
-Run run(const EngineSettings& settings, bool sleepAllowed, const juce::AudioBuffer<float>& programme)
+/** A setting moved at one moment of the programme, the same for every engine that plays it. */
+struct Move
+{
+    const char* name;
+    void (*apply)(EngineSettings&);
+};
+
+Run run(const EngineSettings& settings, bool sleepAllowed, const juce::AudioBuffer<float>& programme,
+        double rate = kRate, const Move* move = nullptr, int moveAt = -1)
 {
     OndrelUnderwaterEffect engine;
     engine.settings = settings;
     engine.setRandomSeed(17);
     engine.setSleepAllowed(sleepAllowed);
-    engine.prepare({kRate, static_cast<juce::uint32>(kBlock), static_cast<juce::uint32>(kChannels)});
+    engine.prepare({rate, static_cast<juce::uint32>(kBlock), static_cast<juce::uint32>(kChannels)});
 
     Run result{programme, {}};
     for (int start = 0; start < programme.getNumSamples(); start += kBlock)
     {
         const int length = std::min(kBlock, programme.getNumSamples() - start);
         juce::AudioBuffer<float> block(result.output.getArrayOfWritePointers(), kChannels, start, length);
+        if (move != nullptr && moveAt >= start && moveAt < start + length)
+            move->apply(engine.settings);
         engine.process(block);
         result.asleep.push_back(engine.isAsleep());
     }
@@ -126,6 +136,7 @@ struct SleepCase
     int lfoShape;
     float wavesFeedback;
     bool sleeps;
+    double rate;
 };
 
 // A fast, deep sweep, so that an LFO that had not moved on while asleep would show far above the
@@ -146,21 +157,27 @@ EngineSettings settingsFor(const SleepCase& c)
     return s;
 }
 
-const SleepCase kCases[] = {{"sine", 0, 30.0f, true},   {"triangle", 1, 30.0f, true},
-                            {"saw", 2, 30.0f, true},    {"square", 3, 30.0f, true},
-                            {"random", 4, 30.0f, true}, {"sustaining feedback", 4, 100.0f, false}};
+// The last row runs where the hall's loop is stretched four times: the engine must not fall asleep
+// before the stretched memory has given out what it holds.
+const SleepCase kCases[] = {{"sine", 0, 30.0f, true, kRate},
+                            {"triangle", 1, 30.0f, true, kRate},
+                            {"saw", 2, 30.0f, true, kRate},
+                            {"square", 3, 30.0f, true, kRate},
+                            {"random", 4, 30.0f, true, kRate},
+                            {"sustaining feedback", 4, 100.0f, false, kRate},
+                            {"random at 192 kHz", 4, 30.0f, true, 192000.0}};
 } // namespace
 
 // The engine sleeps through each silence and wakes at the next burst; from the wake on it gives what
 // an engine that computed every sample gives, to within -120 dB, and the wake adds no click.
 TEST(EngineSleep, SleepingAndWakingStaysWithin120dBOfAnEngineThatNeverSlept)
 {
-    const auto programme = renderProgramme();
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        const auto sleeper = run(settingsFor(c), true, programme);
-        const auto reference = run(settingsFor(c), false, programme);
+        const auto programme = renderProgramme(c.rate);
+        const auto sleeper = run(settingsFor(c), true, programme, c.rate);
+        const auto reference = run(settingsFor(c), false, programme, c.rate);
 
         const auto wakes = wakingBlocks(sleeper);
         if (!c.sleeps)
@@ -181,6 +198,38 @@ TEST(EngineSleep, SleepingAndWakingStaysWithin120dBOfAnEngineThatNeverSlept)
                       largestSecondDifference(reference.output, start, end) + 4.0f * kTolerance)
                 << "around the wake at block " << wake;
         }
+    }
+}
+
+// A setting moved while the engine sleeps glides or crossfades on through the sleep, as it would have
+// while running: the block before the first wake moves it, so at the wake the glides are still under
+// way in an engine that never slept, and the sleeper must stand at the same point of each.
+TEST(EngineSleep, ASettingMovedWhileAsleepGlidesOnAsItWouldHaveWhileRunning)
+{
+    const Move kMoves[] = {{"wet", [](EngineSettings& s) { s.wet = 10.0f; }},
+                           {"tone", [](EngineSettings& s) { s.tone = 70.0f; }},
+                           {"pre-delay", [](EngineSettings& s) { s.preDelay = 150.0f; }},
+                           {"depth", [](EngineSettings& s) { s.cutoffHz = 3000.0f; }},
+                           {"LFO depth", [](EngineSettings& s) { s.lfoDepth = 10.0f; }},
+                           {"slope", [](EngineSettings& s) { s.slope = 2; }},
+                           {"LFO shape", [](EngineSettings& s) { s.lfoShape = 4; }},
+                           {"waves depth", [](EngineSettings& s) { s.wavesDepth = 5.0f; }},
+                           {"waves mode", [](EngineSettings& s) { s.wavesMode = 3; }},
+                           {"spread", [](EngineSettings& s) { s.wavesSpread = 95.0f; }}};
+    const auto programme = renderProgramme();
+    // The block before the one the first burst wakes: the last block the sleeper sleeps through.
+    const int firstBurst = samplesOf(kProgramme[0].seconds + kProgramme[1].seconds);
+    const int moveAt = (firstBurst / kBlock - 1) * kBlock;
+    for (const auto& move : kMoves)
+    {
+        SCOPED_TRACE(move.name);
+        const auto sleeper = run(settingsFor(kCases[0]), true, programme, kRate, &move, moveAt);
+        const auto reference = run(settingsFor(kCases[0]), false, programme, kRate, &move, moveAt);
+        ASSERT_TRUE(sleeper.asleep[static_cast<size_t>(moveAt / kBlock)]) << "asleep when the setting moves";
+        ASSERT_EQ(wakingBlocks(sleeper).size(), 2u);
+
+        const float difference = largestDifference(sleeper.output, reference.output);
+        EXPECT_LE(difference, kTolerance) << juce::Decibels::gainToDecibels(difference, -400.0f) << " dB";
     }
 }
 

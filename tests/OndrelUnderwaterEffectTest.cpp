@@ -243,7 +243,7 @@ TEST(OndrelUnderwaterEffect, RecoversFromNonFiniteInputAtTheNextBlock)
     EngineSettings settings;
     settings.spaceMode = 0;
     settings.wavesFeedback = 45.0f;
-    const int tail = static_cast<int>(SpaceSection::tailSeconds(0, 0.0f, kRate) * kRate);
+    const int tail = static_cast<int>(SpaceSection::tailSeconds(0, 0.0f) * kRate);
     const int total = 2048 + tail + static_cast<int>(kRate);
     auto input = engine_test::noiseBuffer(2, total, 0.3f);
     const auto clean = PreparedEngine(2, 512, settings).run(input, equalBlocks(total, 512));

@@ -242,7 +242,7 @@ TEST(SpaceSection, RestingThroughSilenceKeepsThePairingOfProcessedSilence)
         processed.silence();
         runSpace(processed, silence, equalBlocks(restLength, 1000), settings);
         rested.silence();
-        rested.rest(restLength);
+        rested.rest(restLength, settings);
 
         const auto expected = runSpace(processed, burst, equalBlocks(kBurst, 1000), settings);
         const auto actual = runSpace(rested, burst, equalBlocks(kBurst, 1000), settings);
@@ -312,13 +312,12 @@ TEST(SpaceSection, MeasuredDecayTableMatchesTheHall)
     }
 }
 
-TEST(SpaceSection, TailScalesWithTheSampleRateAndAddsThePreDelay)
+TEST(SpaceSection, TailIsTheModesDecayPlusThePreDelay)
 {
     const auto& table = SpaceSection::kMeasuredDecay60dBSeconds;
-    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(2, 0.0f, 48000.0), table[2]);
-    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(5, 250.0f, 96000.0), table[5] * 0.5 + 0.25);
-    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(0, 10.0f, 44100.0), table[0] * 48000.0 / 44100.0 + 0.01);
-    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(9, 0.0f, 48000.0), table[5]);
-    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(3, 0.0f, 0.0), table[3]); // rate not known yet
+    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(2, 0.0f), table[2]);
+    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(5, 250.0f), table[5] + 0.25);
+    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(0, 10.0f), table[0] + 0.01);
+    EXPECT_DOUBLE_EQ(SpaceSection::tailSeconds(9, 0.0f), table[5]);
 }
 } // namespace

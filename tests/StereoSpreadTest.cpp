@@ -44,15 +44,15 @@ TEST(StereoSpread, FullSpreadOfAMonoSignalAddsOnlySide)
     }
 }
 
-TEST(StereoSpread, AtMostOneHundredthOfAPercentIsSkippedAndLeavesTheStateWhereItWas)
+// Switched off, the spread glides out and then leaves the pair as it is, while its high-pass and delay
+// go on hearing the mid: switched on again, it glides in from the signal as it is, not from what it
+// heard when it stopped.
+TEST(StereoSpread, AtMostOneHundredthOfAPercentLeavesThePairWhileTheStateRunsOn)
 {
     constexpr int kLength = 2000;
     const auto a = engine_test::noiseBuffer(2, kLength);
     const auto b = engine_test::noiseBuffer(2, kLength, 0.25f);
-
-    StereoSpread paused, continuous;
-    paused.prepare(kRate);
-    continuous.prepare(kRate);
+    const auto glideLength = static_cast<int>(SettingGlide::kSeconds * kRate);
 
     auto processed = [](StereoSpread& spread, juce::AudioBuffer<float> block, float percent)
     {
@@ -60,24 +60,33 @@ TEST(StereoSpread, AtMostOneHundredthOfAPercentIsSkippedAndLeavesTheStateWhereIt
                        withSpread(percent));
         return block;
     };
-    auto same = [](const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y)
+    auto same = [](const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y, int from)
     {
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < x.getNumSamples(); ++i)
+            for (int i = from; i < x.getNumSamples(); ++i)
                 if (x.getSample(ch, i) != y.getSample(ch, i))
                     return false;
         return true;
     };
 
+    StereoSpread paused, continuous;
+    paused.prepare(kRate);
+    continuous.prepare(kRate);
     processed(paused, a, 40.0f);
     processed(continuous, a, 40.0f);
 
-    EXPECT_TRUE(same(processed(paused, b, 0.01f), b));
-    EXPECT_TRUE(same(processed(paused, b, 0.0f), b));
+    const auto glidingOut = processed(paused, b, 0.01f);
+    EXPECT_FALSE(same(glidingOut, b, 0));
+    EXPECT_TRUE(same(glidingOut, b, glideLength));
+    EXPECT_TRUE(same(processed(paused, b, 0.0f), b, 0));
     StereoSpread probe = paused;
-    EXPECT_FALSE(same(processed(probe, b, 0.0101f), b));
+    EXPECT_FALSE(same(processed(probe, b, 0.0101f), b, 0));
+    processed(continuous, b, 40.0f);
+    processed(continuous, b, 40.0f);
 
-    // The paused spread resumes exactly where it stopped.
-    EXPECT_TRUE(same(processed(paused, b, 40.0f), processed(continuous, b, 40.0f)));
+    const auto resumed = processed(paused, b, 40.0f);
+    const auto reference = processed(continuous, b, 40.0f);
+    EXPECT_FALSE(same(resumed, reference, 0));
+    EXPECT_TRUE(same(resumed, reference, glideLength));
 }
 } // namespace

@@ -104,7 +104,7 @@ TEST(UnderwaterSound, DefaultsAreMuffledResonantAndReverberant)
     EXPECT_GT(20.0 * std::log10(after / during), -30.0);
 }
 
-TEST(UnderwaterSound, ReportedTailIsTheReverbsDecayForTheRateAndModePlusPreDelay)
+TEST(UnderwaterSound, ReportedTailIsTheReverbsDecayForTheModePlusPreDelayAtEveryRate)
 {
     TLOndrelUnderwaterEffectAudioProcessor processor;
     {
@@ -116,8 +116,7 @@ TEST(UnderwaterSound, ReportedTailIsTheReverbsDecayForTheRateAndModePlusPreDelay
                     1.0e-6);
     }
     ProcessorDriver at96k(processor, 2.0 * kRate, kBlock);
-    EXPECT_NEAR(processor.getTailLengthSeconds(), SpaceSection::kMeasuredDecay60dBSeconds[5] / 2.0 + 0.25,
-                1.0e-6);
+    EXPECT_NEAR(processor.getTailLengthSeconds(), SpaceSection::kMeasuredDecay60dBSeconds[5] + 0.25, 1.0e-6);
 }
 
 /** Every value a parameter's extremes and choices can take. */
@@ -347,7 +346,7 @@ TEST(UnderwaterSound, ReportedTailIsInfiniteExactlyWhileTheWavesRingOnByThemselv
 // output: such samples count as silence.
 TEST(UnderwaterSound, NonFiniteInputSamplesCountAsSilence)
 {
-    const int tail = static_cast<int>(SpaceSection::tailSeconds(0, 0.0f, kRate) * kRate);
+    const int tail = static_cast<int>(SpaceSection::tailSeconds(0, 0.0f) * kRate);
     const int blocks = (tail + 2 * static_cast<int>(kRate)) / kBlock;
     std::vector<float> left[2];
     for (const bool poison : {false, true})

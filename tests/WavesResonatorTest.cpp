@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -48,7 +50,13 @@ TEST(WavesResonator, DepthZeroGivesZerosWhileTheResonatorRuns)
         ASSERT_EQ(sample, 0.0f);
     resonate(always, first, audible);
 
-    EXPECT_EQ(resonate(muted, second, audible), resonate(always, second, audible));
+    // The muted resonator's depth glides up; from then on it gives what the one that always sounded
+    // gives, since its state kept running.
+    const auto glided = resonate(muted, second, audible);
+    const auto reference = resonate(always, second, audible);
+    const auto glideLength = static_cast<std::ptrdiff_t>(SettingGlide::kSeconds * kRate);
+    EXPECT_NE(glided, reference);
+    EXPECT_TRUE(std::equal(glided.begin() + glideLength, glided.end(), reference.begin() + glideLength));
 }
 
 // At depth 100 the output is the band-pass signal scaled by 0.5 + 0.5 sin(2 pi rate t), starting
