@@ -40,7 +40,10 @@ float floatOf(std::int32_t word)
 /** 2^k times y, by the exponent field, as glibc does it for the results of expm1f. */
 float scaledByPowerOfTwo(float y, std::int32_t k)
 {
-    return floatOf(wordOf(y) + (k << 23));
+    // In unsigned arithmetic: a negative k shifted left is undefined for a signed int, and the
+    // bits come out as glibc's two's-complement sum.
+    const auto word = static_cast<std::uint32_t>(wordOf(y)) + (static_cast<std::uint32_t>(k) << 23);
+    return floatOf(static_cast<std::int32_t>(word));
 }
 
 constexpr float kHuge = 1.0e+30f, kTiny = 1.0e-30f;
