@@ -154,13 +154,6 @@ double pngMegabytes(const juce::File& folder, const juce::String& pattern)
     return bytes / (1024.0 * 1024.0);
 }
 
-void paintOnce(Editor& editor)
-{
-    juce::Image window(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
-    juce::Graphics g(window);
-    editor.paintEntireComponent(g, false);
-}
-
 /** A window-sized picture in physical pixels and a context that paints into it as a screen with
     `scale` physical pixels per window pixel does. */
 struct ScaledCanvas
