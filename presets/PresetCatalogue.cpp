@@ -1,6 +1,5 @@
 #include "PresetCatalogue.h"
 
-#include "FactoryBank.h"
 #include "FiniteNumber.h"
 #include "GuardedXmlReader.h"
 #include "ParameterIDs.h"
@@ -37,13 +36,6 @@ float settingOf(const juce::XmlElement& preset, const PluginState& state, const 
     return value ? parameter->convertFrom0to1(parameter->convertTo0to1(*value))
                  : parameter->convertFrom0to1(parameter->getDefaultValue());
 }
-
-std::unique_ptr<juce::XmlElement> factoryElement(const PresetManager& presets, const juce::String& filename)
-{
-    const auto text = FactoryBank::readText(filename);
-    auto xml = GuardedXmlReader::parse(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    return presets.isPresetElement(xml.element.get()) ? std::move(xml.element) : nullptr;
-}
 } // namespace
 
 PresetCatalogue::PresetCatalogue(const PresetManager& presets)
@@ -64,7 +56,7 @@ void PresetCatalogue::addFactoryPresets(const PresetManager& presets)
     for (size_t i = 0; i < presets.factoryPresets.size(); ++i)
     {
         const auto& preset = presets.factoryPresets[i];
-        if (const auto xml = factoryElement(presets, preset.filename))
+        if (const auto xml = presets.readFactoryPreset(static_cast<int>(i)))
             entries.push_back({preset.name,
                                static_cast<int>(i),
                                {},

@@ -132,20 +132,22 @@ void PresetManager::removeListener(Listener* listener)
 
 void PresetManager::loadFactoryPreset(int index)
 {
+    auto preset = readFactoryPreset(index);
+    if (preset == nullptr)
+        return;
+
+    loadPresetFromXml(std::move(preset));
+    makeCurrent(factoryPresets[static_cast<size_t>(index)].name, index);
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::readFactoryPreset(int index) const
+{
     if (!juce::isPositiveAndBelow(index, static_cast<int>(factoryPresets.size())))
-        return;
+        return nullptr;
 
-    const auto& entry = factoryPresets[static_cast<size_t>(index)];
-    const auto text = FactoryBank::readText(entry.filename);
-    if (text.isEmpty())
-        return;
-
+    const auto text = FactoryBank::readText(factoryPresets[static_cast<size_t>(index)].filename);
     auto xml = GuardedXmlReader::parse(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    if (!isPresetElement(xml.element.get()))
-        return;
-
-    loadPresetFromXml(std::move(xml.element));
-    makeCurrent(entry.name, index);
+    return isPresetElement(xml.element.get()) ? std::move(xml.element) : nullptr;
 }
 
 bool PresetManager::isDefaultCurrent() const noexcept

@@ -82,6 +82,10 @@ public:
     */
     void loadFactoryPreset(int index);
 
+    /** The preset element of entry `index` of `factoryPresets`, as loading it reads it; null for an
+        index outside the list or an entry that cannot be read. */
+    std::unique_ptr<juce::XmlElement> readFactoryPreset(int index) const;
+
     /** True while "Default" is the current preset (loaded, or nothing loaded yet). */
     bool isDefaultCurrent() const noexcept;
 

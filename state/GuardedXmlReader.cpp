@@ -57,6 +57,8 @@ private:
         XML_StopParser(parser, XML_FALSE);
     }
 
+    void refuseDeclarations() { refuse("it holds a document type or entity declaration"); }
+
     juce::String explain(XML_Error error) const
     {
         switch (error)
@@ -129,20 +131,20 @@ private:
 
     static void XMLCALL onStartDoctype(void* builder, const XML_Char*, const XML_Char*, const XML_Char*, int)
     {
-        static_cast<ExpatTreeBuilder*>(builder)->refuse("it holds a document type or entity declaration");
+        static_cast<ExpatTreeBuilder*>(builder)->refuseDeclarations();
     }
 
     static void XMLCALL onEntityDeclaration(void* builder, const XML_Char*, int, const XML_Char*, int,
                                             const XML_Char*, const XML_Char*, const XML_Char*,
                                             const XML_Char*)
     {
-        static_cast<ExpatTreeBuilder*>(builder)->refuse("it holds a document type or entity declaration");
+        static_cast<ExpatTreeBuilder*>(builder)->refuseDeclarations();
     }
 
     static void XMLCALL onNotationDeclaration(void* builder, const XML_Char*, const XML_Char*,
                                               const XML_Char*, const XML_Char*)
     {
-        static_cast<ExpatTreeBuilder*>(builder)->refuse("it holds a document type or entity declaration");
+        static_cast<ExpatTreeBuilder*>(builder)->refuseDeclarations();
     }
 
     static void XMLCALL onProcessingInstruction(void* builder, const XML_Char*, const XML_Char*)

@@ -709,10 +709,17 @@ TEST_F(EditorTest, CtrlZUndoesEachFinishedActionAndTheHostsChangesAreNoStep)
 
 namespace
 {
-/** What a host hears of the parameters: their new values, and the change gestures around them. */
+/** What a host hears of the parameters: their new values, and the change gestures around them.
+    Listens to `processor` for as long as it lives. */
 class HostParameterListener : public juce::AudioProcessorListener
 {
 public:
+    explicit HostParameterListener(juce::AudioProcessor& processorToHear) : processor(processorToHear)
+    {
+        processor.addListener(this);
+    }
+    ~HostParameterListener() override { processor.removeListener(this); }
+
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++changes; }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override
@@ -727,6 +734,9 @@ public:
     }
 
     int changes = 0, gestures = 0, openGestures = 0;
+
+private:
+    juce::AudioProcessor& processor;
 };
 } // namespace
 
@@ -742,8 +752,7 @@ TEST_F(EditorTest, UndoAndRedoPutBackOnlyWhatTheDragChangedAndSendTheHostNoGestu
     const auto mixDragged = value(mixID);
     ASSERT_NE(mixDragged, mixBefore);
 
-    HostParameterListener host;
-    processor.addListener(&host);
+    HostParameterListener host(processor);
     const struct
     {
         const char* action;
@@ -763,7 +772,6 @@ TEST_F(EditorTest, UndoAndRedoPutBackOnlyWhatTheDragChangedAndSendTheHostNoGestu
         EXPECT_EQ(host.changes, 1) << c.action;
         EXPECT_EQ(host.gestures, 0) << c.action;
     }
-    processor.removeListener(&host);
 
     history.undo();
     EXPECT_FLOAT_EQ(value(mixID), mixBefore);
@@ -771,18 +779,15 @@ TEST_F(EditorTest, UndoAndRedoPutBackOnlyWhatTheDragChangedAndSendTheHostNoGestu
 }
 
 // Closing the window in the middle of a drag, or a host restoring a state in the middle of one,
-// leaves the history recording: the next drags are steps that undo takes back in turn. The drag
-// that was cut short is no step: the window that began it never ended it, and what came before a
-// restore is not the user's to undo into.
+// leaves the history recording: the next drags are steps that undo takes back in turn. A closing
+// window ends the drag it cut short, for the host too, and that drag is a step; a drag cut short by
+// a restore is none, as what came before a restore is not the user's to undo into.
 TEST_F(EditorTest, DragsAfterAWindowClosedOrAStateRestoredMidDragAreSteps)
 {
     auto& history = processor.getEditHistory();
     juce::MemoryBlock project;
     processor.getStateInformation(project);
-    HostParameterListener host;
-    processor.addListener(&host);
-    // Closing the window ends the drag it cut short, for the host and for the history; a restore
-    // replaces what the drag began from, so its end makes no step.
+    HostParameterListener host(processor);
     const struct
     {
         const char* event;
@@ -831,7 +836,6 @@ TEST_F(EditorTest, DragsAfterAWindowClosedOrAStateRestoredMidDragAreSteps)
         }
         history.clear();
     }
-    processor.removeListener(&host);
 }
 
 namespace
