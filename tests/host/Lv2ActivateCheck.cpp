@@ -9,7 +9,9 @@
 //    deactivate, activate; then INPUT (interleaved stereo 32-bit floats) is processed in blocks of 512
 //    and written to OUTPUT, moved earlier by the reported latency as the host compensates it, to be
 //    compared with the offline renderer's output.
-// 3. The plug-in's window, embedded in a window of ours on the X display: opening it must not tell the
+// 3. While an instance runs without a window, the plug-in must not have opened X: none of the X
+//    libraries that JUCE loads for its windows, and this host does not link, may be loaded.
+// 4. The plug-in's window, embedded in a window of ours on the X display: opening it must not tell the
 //    host that the state changed, and a click on its "Next preset" button (which loads a preset, state
 //    the host saves only when told) must, with state:StateChanged on the plug-in's output port.
 // Exits with 1 when a check fails or the plug-in cannot be run.
@@ -320,6 +322,32 @@ bool renderAfterLatencyProbe(LilvWorld* world, const LilvPlugin* plugin, double 
               static_cast<std::streamsize>(output.size() * sizeof(float)));
     return static_cast<bool>(out);
 }
+/** True when, while an instance runs without a window, none of the X libraries JUCE loads for
+    windows alone (and this host does not link) is in the process: the plug-in must leave X to its
+    window. JUCE unloads them with its last instance, so one is alive while this looks. */
+bool leftXAloneCheck(LilvWorld* world, const LilvPlugin* plugin, double rate, UridMap& urids)
+{
+    Instance instance(world, plugin, rate, urids);
+    if (!instance.isValid())
+        return false;
+    std::vector<float> block(kBlock * kChannels, 0.0f), blockOut(block.size());
+    instance.activate();
+    instance.run(block.data(), blockOut.data(), kBlock);
+
+    bool alone = true;
+    for (const char* library : {"libXcursor.so.1", "libXinerama.so.1", "libXrandr.so.2"})
+        if (void* loaded = dlopen(library, RTLD_LAZY | RTLD_NOLOAD))
+        {
+            dlclose(loaded);
+            std::cout << "LV2 instance without a window: FAIL: the plug-in loaded " << library << "\n";
+            alone = false;
+        }
+    if (alone)
+        std::cout << "LV2 instance without a window: no X library loaded\n";
+    instance.deactivate();
+    return alone;
+}
+
 /** The plug-in's window (its X11 UI, from the same library), embedded in a top-level window of ours
     as hosts embed it, and driven by the host's idle calls. */
 class EmbeddedWindow
@@ -512,6 +540,7 @@ int main(int argc, char** argv)
         UridMap urids;
         passed = resetCheck(world, plugin, rate, urids);
         passed = renderAfterLatencyProbe(world, plugin, rate, urids, argv[4], argv[5]) && passed;
+        passed = leftXAloneCheck(world, plugin, rate, urids) && passed;
         passed = stateChangedCheck(world, plugin, rate, urids) && passed;
     }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built LV2 through deactivate and activate on one instance, as hosts do: the old sound must
 # not come back, and after Ardour's latency probe (one 1024-sample block, then deactivate and
-# activate) the plug-in must play exactly what ondrel-render renders. Then a preset loaded in the
-# plug-in's window must tell the host that the state changed (needs an X display).
+# activate) the plug-in must play exactly what ondrel-render renders. An instance without a window must
+# not have opened X. Then a preset loaded in the plug-in's window must tell the host that the state
+# changed (needs an X display).
 # usage: lv2_activate_check.sh ACTIVATE_CHECK RENDER DEMO_SOUND LV2_BUNDLE LV2_URI
 set -euo pipefail
 
