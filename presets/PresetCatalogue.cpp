@@ -53,9 +53,9 @@ PresetCharacter PresetCatalogue::characterOf(const juce::XmlElement& preset, con
 
 void PresetCatalogue::addFactoryPresets(const PresetManager& presets)
 {
-    for (size_t i = 0; i < presets.factoryPresets.size(); ++i)
+    for (size_t i = 0; i < presets.factoryPresets().size(); ++i)
     {
-        const auto& preset = presets.factoryPresets[i];
+        const auto& preset = presets.factoryPresets()[i];
         if (const auto xml = presets.readFactoryPreset(static_cast<int>(i)))
             entries.push_back({preset.name,
                                static_cast<int>(i),

@@ -52,9 +52,20 @@ juce::String numbered(int position, const juce::String& name)
 } // namespace
 
 PresetManager::PresetManager(PluginState& pluginState, const juce::File& userFolder)
-    : state(pluginState), presetFolder(userFolder), userPresetFolder(userFolder),
-      factoryPresets(embeddedFactoryPresets())
+    : state(pluginState), presetFolder(userFolder), userPresetFolder(userFolder)
 {
+}
+
+PresetManager::PresetManager(PluginState& pluginState, std::vector<FactoryPreset> factoryList,
+                             const juce::File& userFolder)
+    : state(pluginState), presetFolder(userFolder), userPresetFolder(userFolder),
+      ownFactoryList(std::move(factoryList))
+{
+}
+
+const std::vector<PresetManager::FactoryPreset>& PresetManager::factoryPresets() const
+{
+    return ownFactoryList.has_value() ? *ownFactoryList : embeddedFactoryPresets();
 }
 
 const std::vector<PresetManager::FactoryPreset>& PresetManager::embeddedFactoryPresets()
@@ -93,10 +104,10 @@ void PresetManager::syncWithStoredPresetIndex()
 {
     const int stored = state.getProperty(StateIds::presetIndex, -1);
     const auto userPresetName = state.getProperty(StateIds::presetName).toString();
-    if (juce::isPositiveAndBelow(stored, static_cast<int>(factoryPresets.size())))
+    if (juce::isPositiveAndBelow(stored, static_cast<int>(factoryPresets().size())))
     {
         currentPresetIndex = stored;
-        currentPresetName = factoryPresets[static_cast<size_t>(stored)].name;
+        currentPresetName = factoryPresets()[static_cast<size_t>(stored)].name;
     }
     else
     {
@@ -137,15 +148,15 @@ void PresetManager::loadFactoryPreset(int index)
         return;
 
     loadPresetFromXml(std::move(preset));
-    makeCurrent(factoryPresets[static_cast<size_t>(index)].name, index);
+    makeCurrent(factoryPresets()[static_cast<size_t>(index)].name, index);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::readFactoryPreset(int index) const
 {
-    if (!juce::isPositiveAndBelow(index, static_cast<int>(factoryPresets.size())))
+    if (!juce::isPositiveAndBelow(index, static_cast<int>(factoryPresets().size())))
         return nullptr;
 
-    const auto text = FactoryBank::readText(factoryPresets[static_cast<size_t>(index)].filename);
+    const auto text = FactoryBank::readText(factoryPresets()[static_cast<size_t>(index)].filename);
     auto xml = GuardedXmlReader::parse(text.toRawUTF8(), text.getNumBytesAsUTF8());
     return isPresetElement(xml.element.get()) ? std::move(xml.element) : nullptr;
 }

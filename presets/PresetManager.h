@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 /**
@@ -40,13 +41,17 @@ public:
         juce::String filename;
     };
 
-    /** Builds the factory list from the embedded index. The user preset folder defaults to "TL
-        Ondrel Presets" in the user's documents folder; it is made only when the user first saves a
-        preset there. Tools that must not touch the user's documents set `presetFolder` and
+    /** A manager of the embedded factory list. The user preset folder defaults to "TL Ondrel
+        Presets" in the user's documents folder; it is made only when the user first saves a preset
+        there. Tools that must not touch the user's documents set `presetFolder` and
         `userPresetFolder` to one of their own.
     */
     explicit PresetManager(PluginState& state,
                            const juce::File& userPresetFolder = getDefaultUserPresetFolder());
+
+    /** A manager of the given factory list instead of the embedded one. */
+    PresetManager(PluginState& state, std::vector<FactoryPreset> factoryList,
+                  const juce::File& userPresetFolder);
     ~PresetManager() override { cancelPendingUpdate(); }
 
     /** Any thread: the state was replaced (a host restored one). Soon after, on the message thread,
@@ -66,9 +71,14 @@ public:
     */
     static std::vector<FactoryPreset> parseFactoryIndex(const juce::String& jsonText);
 
-    /** The factory list of the embedded index, parsed the first time it is asked for; every
-        manager in the process starts from a copy of it. Safe on any thread. */
+    /** The factory list of the embedded index, parsed the first time it is asked for and shared by
+        every manager in the process. Safe on any thread. */
     static const std::vector<FactoryPreset>& embeddedFactoryPresets();
+
+    /** The factory list: the embedded one unless the manager was made with its own. The embedded
+        index is parsed when a list is first asked for, not when an instance is made, since a host
+        creating an instance waits for it and most instances never show their list. */
+    const std::vector<FactoryPreset>& factoryPresets() const;
 
     /** Takes the current preset from the plug-in state, without changing any parameter: the
         factory preset "presetIndex" names, else the user preset "presetName" names, else
@@ -77,12 +87,12 @@ public:
     */
     void syncWithStoredPresetIndex();
 
-    /** Loads entry `index` of `factoryPresets`; does nothing for an index outside the list or
+    /** Loads entry `index` of factoryPresets(); does nothing for an index outside the list or
         an entry that cannot be read.
     */
     void loadFactoryPreset(int index);
 
-    /** The preset element of entry `index` of `factoryPresets`, as loading it reads it; null for an
+    /** The preset element of entry `index` of factoryPresets(), as loading it reads it; null for an
         index outside the list or an entry that cannot be read. */
     std::unique_ptr<juce::XmlElement> readFactoryPreset(int index) const;
 
@@ -119,19 +129,21 @@ public:
     juce::String folderName{kFolderName};
     juce::String fileExtension{".ondl"};
     juce::String currentPresetName{kDefaultPresetName};
-    /** Position in `factoryPresets` of the current factory preset; -1 for the default and user presets. */
+    /** Position in factoryPresets() of the current factory preset; -1 for the default and user presets. */
     int currentPresetIndex = -1;
     /** Folder offered first by the save and load dialogs; follows the last file saved or loaded. */
     juce::File presetFolder;
     /** The user's own presets, listed by the preset browser, and the favourites file: the folder the
         manager was made with, which does not follow the dialogs. */
     juce::File userPresetFolder;
-    std::vector<FactoryPreset> factoryPresets;
 
     static constexpr const char* kFolderName = "TL Ondrel Presets";
     static constexpr const char* kDefaultPresetName = "Default";
 
 private:
+    /** Set when the manager was made with a factory list of its own. */
+    std::optional<std::vector<FactoryPreset>> ownFactoryList;
+
     void handleAsyncUpdate() override;
     bool applyValue(const juce::String& parameterID, const juce::var& valueText);
     int applyAttributes(const juce::ValueTree& preset);

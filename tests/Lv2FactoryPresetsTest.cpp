@@ -72,7 +72,7 @@ private:
 TEST(Lv2FactoryPresets, EachIsLabelledAsTheWindowNamesThePresetItLoads)
 {
     TLOndrelUnderwaterEffectAudioProcessor processor;
-    const auto& window = processor.getPresetManager().factoryPresets;
+    const auto& window = processor.getPresetManager().factoryPresets();
     ASSERT_EQ(window.size(), 250u);
 
     const auto presets = Lv2Bundle().presets();

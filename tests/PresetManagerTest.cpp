@@ -15,7 +15,7 @@ std::unique_ptr<juce::XmlElement> xml(const char* text)
 
 TEST_F(PresetTest, FactoryListNumbersTheWholeBank)
 {
-    const auto& presets = manager->factoryPresets;
+    const auto& presets = manager->factoryPresets();
     ASSERT_EQ(presets.size(), 250u);
     EXPECT_EQ(presets.front().name, "001 - Abyssal Drift");
     EXPECT_EQ(presets[4].name, "005 - Ondrel's Lair");
@@ -25,11 +25,11 @@ TEST_F(PresetTest, FactoryListNumbersTheWholeBank)
 
 TEST_F(PresetTest, EveryFactoryEntryLoads)
 {
-    for (int i = 0; i < static_cast<int>(manager->factoryPresets.size()); ++i)
+    for (int i = 0; i < static_cast<int>(manager->factoryPresets().size()); ++i)
     {
         manager->loadFactoryPreset(i);
         ASSERT_EQ(manager->currentPresetIndex, i);
-        EXPECT_EQ(manager->currentPresetName, manager->factoryPresets[static_cast<size_t>(i)].name);
+        EXPECT_EQ(manager->currentPresetName, manager->factoryPresets()[static_cast<size_t>(i)].name);
         EXPECT_EQ(static_cast<int>(storedPresetIndex()), i);
     }
 }
@@ -46,23 +46,29 @@ TEST_F(PresetTest, LoadingPresetFiveSetsItsValuesNameAndIndex)
 
 TEST_F(PresetTest, UnloadableFactoryEntriesChangeNothing)
 {
-    manager->loadFactoryPreset(4);
-    setValue(wetID, 20.0f);
-    const auto before = allValues();
-    const auto expectUnchangedAfterLoading = [&](int index)
+    // The processor's manager, and one whose list names a file the bank does not hold.
+    auto listWithMissingFile = PresetManager::embeddedFactoryPresets();
+    listWithMissingFile.push_back({"251 - Not Embedded", "251_Not_Embedded.ondl"});
+    PresetManager withMissingFile(state, listWithMissingFile, userFolder());
+
+    for (auto* presets : {manager, &withMissingFile})
     {
-        manager->loadFactoryPreset(index);
-        EXPECT_EQ(manager->currentPresetName, "005 - Ondrel's Lair") << index;
-        EXPECT_EQ(manager->currentPresetIndex, 4) << index;
-        EXPECT_EQ(static_cast<int>(storedPresetIndex()), 4) << index;
-        expectValues(before);
-    };
+        presets->loadFactoryPreset(4);
+        setValue(wetID, 20.0f);
+        const auto before = allValues();
+        const auto expectUnchangedAfterLoading = [&](int index)
+        {
+            presets->loadFactoryPreset(index);
+            EXPECT_EQ(presets->currentPresetName, "005 - Ondrel's Lair") << index;
+            EXPECT_EQ(presets->currentPresetIndex, 4) << index;
+            EXPECT_EQ(static_cast<int>(storedPresetIndex()), 4) << index;
+            expectValues(before);
+        };
 
-    for (const int outsideTheList : {-1, 250, 1000, INT_MIN, INT_MAX})
-        expectUnchangedAfterLoading(outsideTheList);
-
-    manager->factoryPresets.push_back({"251 - Not Embedded", "251_Not_Embedded.ondl"});
-    expectUnchangedAfterLoading(250);
+        for (const int outsideTheList : {-1, 251, 1000, INT_MIN, INT_MAX})
+            expectUnchangedAfterLoading(outsideTheList);
+        expectUnchangedAfterLoading(250); // outside the processor's list; a missing file in the other
+    }
 }
 
 TEST_F(PresetTest, DefaultPresetRestoresEveryDefault)

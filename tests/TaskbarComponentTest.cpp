@@ -269,7 +269,7 @@ TEST_F(TaskbarTest, NextCyclesThroughTheBankAndBackToDefault)
     click("Next preset");
     expectShown("001 - Abyssal Drift", 1);
     click("Next preset");
-    expectShown("002 - " + current().factoryPresets[1].name.fromFirstOccurrenceOf(" - ", false, false), 2);
+    expectShown("002 - " + current().factoryPresets()[1].name.fromFirstOccurrenceOf(" - ", false, false), 2);
 
     pick(250);
     expectShown("250 - Endless Maelstrom", 250);
@@ -285,7 +285,7 @@ TEST_F(TaskbarTest, PreviousStopsAtDefault)
 {
     pick(5);
     click("Previous preset");
-    expectShown("004 - " + current().factoryPresets[3].name.fromFirstOccurrenceOf(" - ", false, false), 4);
+    expectShown("004 - " + current().factoryPresets()[3].name.fromFirstOccurrenceOf(" - ", false, false), 4);
 
     pick(1);
     click("Previous preset");

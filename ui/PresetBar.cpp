@@ -64,7 +64,7 @@ void PresetBar::updatePresetDisplay()
 {
     presetBox.clear(juce::dontSendNotification);
     int itemID = 1;
-    for (const auto& preset : presetManager.factoryPresets)
+    for (const auto& preset : presetManager.factoryPresets())
         presetBox.addItem(preset.name, itemID++);
 
     if (presetManager.currentPresetIndex < 0)
@@ -91,7 +91,7 @@ void PresetBar::selectNextPreset()
         [this]
         {
             const auto current = presetManager.currentPresetIndex;
-            const auto count = static_cast<int>(presetManager.factoryPresets.size());
+            const auto count = static_cast<int>(presetManager.factoryPresets().size());
             if (current < 0)
             {
                 if (count > 0)

@@ -31,7 +31,7 @@ juce::Result loadFactoryPreset(PresetManager& presets, const juce::String& nameO
     presets.loadFactoryPreset(index);
     if (presets.currentPresetIndex != index)
         return juce::Result::fail("factory preset " +
-                                  presets.factoryPresets[static_cast<size_t>(index)].name +
+                                  presets.factoryPresets()[static_cast<size_t>(index)].name +
                                   " could not be read");
     return juce::Result::ok();
 }
@@ -55,7 +55,7 @@ namespace ToolPresets
 {
 juce::Result findFactoryPreset(const PresetManager& presets, const juce::String& nameOrNumber, int& index)
 {
-    const auto& list = presets.factoryPresets;
+    const auto& list = presets.factoryPresets();
     const auto count = static_cast<int>(list.size());
 
     if (nameOrNumber.isNotEmpty() && nameOrNumber.containsOnly("0123456789"))
@@ -95,7 +95,7 @@ juce::Result savePreset(PresetManager& presets, const juce::File& file)
 
 void printFactoryPresets(const PresetManager& presets, std::ostream& out)
 {
-    for (const auto& preset : presets.factoryPresets)
+    for (const auto& preset : presets.factoryPresets())
         out << preset.name.toStdString() << "\n";
 }
 } // namespace ToolPresets

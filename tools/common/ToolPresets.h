@@ -12,7 +12,7 @@ namespace ToolPresets
 /** Finds a factory preset by its 1-based number ("12") or its name, with or without the number
     ("Riptide", "012 - Riptide"); an exact match wins over one that ignores letter case.
 
-    @param index  receives the position in `presets.factoryPresets` when found
+    @param index  receives the position in `presets.factoryPresets()` when found
 */
 juce::Result findFactoryPreset(const PresetManager& presets, const juce::String& nameOrNumber, int& index);
 

@@ -36,7 +36,8 @@ int main(int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto classId = VstPresetFile::componentClassId(JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
-    const auto count = (int)TLOndrelUnderwaterEffectAudioProcessor().getPresetManager().factoryPresets.size();
+    const auto count =
+        (int)TLOndrelUnderwaterEffectAudioProcessor().getPresetManager().factoryPresets().size();
     for (int index = 0; index < count; ++index)
     {
         TLOndrelUnderwaterEffectAudioProcessor processor;
@@ -45,7 +46,7 @@ int main(int argc, char* argv[])
         juce::MemoryBlock state;
         processor.getStateAsHostPreset(state);
 
-        const auto file = folder.getChildFile(fileNameFor(presets.factoryPresets[(size_t)index].name));
+        const auto file = folder.getChildFile(fileNameFor(presets.factoryPresets()[(size_t)index].name));
         const auto bytes = VstPresetFile::create(classId, state);
         if (!file.replaceWithData(bytes.getData(), bytes.getSize()))
         {
