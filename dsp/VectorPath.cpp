@@ -2,17 +2,51 @@
 
 #include <atomic>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace
 {
+#if defined(__x86_64__) || defined(__i386__)
+// Asked with CPUID directly rather than through GCC's __builtin_cpu_supports, whose support code
+// runs a dozen CPUID instructions when the library is loaded, before any host has asked for an
+// instance; CPUID is slow in a virtual machine, and this question waits for the first engine.
+constexpr unsigned kOsSavesRegistersBit = 1u << 27; // leaf 1, ECX: the OS saves extended state
+constexpr unsigned kAvxBit = 1u << 28;              // leaf 1, ECX
+constexpr unsigned kAvx2Bit = 1u << 5;              // leaf 7, EBX
+constexpr unsigned kAvx512fBit = 1u << 16;          // leaf 7, EBX
+// XCR0: the register state the operating system saves on a context switch.
+constexpr unsigned long long kSseAndAvxState = 0x6;
+constexpr unsigned long long kAvx512State = 0xe6; // SSE, AVX, the opmasks and all 32 wide registers
+
+unsigned long long savedRegisterState() noexcept
+{
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+bool has(unsigned long long state, unsigned long long wanted) noexcept
+{
+    return (state & wanted) == wanted;
+}
+#endif
+
 /** The widest path the processor and the operating system support. */
 VectorPath::Kind detectWidest() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
-    // GCC's checks include the operating system's support for saving the wider registers.
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & kOsSavesRegistersBit) == 0 ||
+        (ecx & kAvxBit) == 0)
+        return VectorPath::Kind::baseline;
+    const auto state = savedRegisterState();
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || !has(state, kSseAndAvxState))
+        return VectorPath::Kind::baseline;
+    if ((ebx & kAvx512fBit) != 0 && has(state, kAvx512State))
         return VectorPath::Kind::avx512;
-    if (__builtin_cpu_supports("avx2"))
+    if ((ebx & kAvx2Bit) != 0)
         return VectorPath::Kind::avx2;
 #endif
     return VectorPath::Kind::baseline;
