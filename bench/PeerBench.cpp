@@ -1,18 +1,21 @@
 // ondrel_peer_bench: the real-time factor of peer plug-ins, hosted as LV2 through JUCE, on the input
 // and the stereo formats ondrel_bench measures the plug-in with. Prints one line per measurement,
 // "name<TAB>rate/channels/block<TAB>factor", for ondrel_bench --peers; problems go to stderr. First
-// it times how long our own LV2 build and the peers take to be ready, in lines
-// "instantiation first<TAB>name<TAB>ms" and "instantiation later<TAB>name<TAB>ms", then their speed in
-// the same host, in lines "head-to-head<TAB>name<TAB>factor" on noise and
-// "on silence<TAB>name<TAB>factor" on silence after their tails have died away.
-// usage: ondrel_peer_bench FOLDER_WITH_OUR_LV2_BUNDLE
+// it times how long our own LV2 build and Dragonfly Hall take to be ready, each in fresh processes of
+// this program (the --instantiate form), in lines "instantiation first<TAB>name<TAB>ms" and
+// "instantiation later<TAB>name<TAB>ms" with the medians of the rounds; then their speed in the same
+// host, in lines "head-to-head<TAB>name<TAB>factor" on noise and "on silence<TAB>name<TAB>factor" on
+// silence after their tails have died away.
+// usage: ondrel_peer_bench FOLDER_WITH_OUR_LV2_BUNDLE [--instantiate PEER_NAME]
 
 #include "BenchSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,6 +34,10 @@ constexpr int kChannels = 2;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kLaterInstances = 10;
+constexpr int kInstantiationRounds = 9;
+constexpr const char* kInstantiateOption = "--instantiate";
+constexpr const char* kFirstInstance = "instantiation first";
+constexpr const char* kLaterInstance = "instantiation later";
 // Long enough after noise for every tail to die away at the default settings, and for our plug-in
 // to fall asleep.
 constexpr double kSilenceBeforeTimingSeconds = 40.0;
@@ -101,7 +108,8 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 
 /** How long an instance takes to be ready to play (made, laid out and prepared), the first one in the
     process and, on average, each of the later ones, which the first outlives. Prints "instantiation
-    first" and "instantiation later" lines. Runs before anything else loads the plug-ins. */
+    first" and "instantiation later" lines. Runs in a process of its own that has loaded no plug-in
+    before, so that the first instance pays what a host's first instance of it pays and no other's. */
 void measureInstantiation(juce::AudioPluginFormatManager& formats, juce::AudioPluginFormat& lv2,
                           const Peer& peer)
 {
@@ -118,8 +126,46 @@ void measureInstantiation(juce::AudioPluginFormatManager& formats, juce::AudioPl
     const double later = millisecondsSince(start) / kLaterInstances;
     if (instances.front() == nullptr)
         return;
-    std::cout << "instantiation first\t" << peer.name << "\t" << first << "\n"
-              << "instantiation later\t" << peer.name << "\t" << later << std::endl;
+    std::cout << kFirstInstance << "\t" << peer.name << "\t" << first << "\n"
+              << kLaterInstance << "\t" << peer.name << "\t" << later << std::endl;
+}
+
+/** The median of the values. */
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+/** Runs this program's instantiation measurement of each peer in fresh processes, in rounds whose
+    order alternates, and prints the median "instantiation first" and "instantiation later" lines:
+    one process's figure moves by a millisecond with what else the machine does. */
+void measureInstantiationInFreshProcesses(const juce::String& program, const juce::String& bundleFolder,
+                                          const std::vector<Peer>& peers)
+{
+    std::map<std::string, std::map<std::string, std::vector<double>>> figures; // kind -> name -> ms
+    for (int round = 0; round < kInstantiationRounds; ++round)
+        for (std::size_t k = 0; k < peers.size(); ++k)
+        {
+            const auto& peer = peers[round % 2 == 0 ? k : peers.size() - 1 - k];
+            juce::ChildProcess child;
+            if (!child.start(juce::StringArray{program, bundleFolder, kInstantiateOption, peer.name},
+                             juce::ChildProcess::wantStdOut))
+                return;
+            const auto lines = juce::StringArray::fromLines(child.readAllProcessOutput());
+            for (const auto& line : lines)
+            {
+                const auto fields = juce::StringArray::fromTokens(line, "\t", {});
+                if (fields.size() == 3)
+                    figures[fields[0].toStdString()][fields[1].toStdString()].push_back(
+                        fields[2].getDoubleValue());
+            }
+        }
+    for (const auto& [kind, byName] : figures)
+        for (const auto& [name, values] : byName)
+            std::cout << kind << "\t" << name << "\t" << median(values) << "\n";
+    std::cout << std::flush;
 }
 
 bench::TimedRuns::Process processOf(juce::AudioPluginInstance& instance)
@@ -177,9 +223,11 @@ void measureInTurn(juce::AudioPluginFormatManager& formats, juce::AudioPluginFor
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2)
+    const bool instantiateOnly = argc == 4 && juce::String(argv[2]) == kInstantiateOption;
+    if (argc != 2 && !instantiateOnly)
     {
-        std::cerr << "usage: ondrel_peer_bench FOLDER_WITH_OUR_LV2_BUNDLE\n";
+        std::cerr << "usage: ondrel_peer_bench FOLDER_WITH_OUR_LV2_BUNDLE [" << kInstantiateOption
+                  << " PEER_NAME]\n";
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -196,9 +244,19 @@ int main(int argc, char* argv[])
     lv2->searchPathsForPlugins(juce::FileSearchPath(juce::String(argv[1])), true, false);
 
     const Peer ours{"Ondrel Zivirovudo Effects", ONDREL_LV2_URI};
+    const std::vector<Peer> timedToInstantiate{ours, kPeers[0]};
+    if (instantiateOnly)
+    {
+        for (const auto& peer : timedToInstantiate)
+            if (juce::String(argv[3]) == peer.name)
+                measureInstantiation(formats, *lv2, peer);
+        return 0;
+    }
+    measureInstantiationInFreshProcesses(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName(), argv[1],
+        timedToInstantiate);
+
     const std::vector<Peer> contestants{ours, kPeers[0], kPeers[1]};
-    for (const auto& peer : {ours, kPeers[0]})
-        measureInstantiation(formats, *lv2, peer);
     for (const bool onSilence : {false, true})
         measureInTurn(formats, *lv2, contestants, onSilence);
     for (const auto& peer : kPeers)
