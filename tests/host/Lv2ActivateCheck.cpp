@@ -183,6 +183,14 @@ public:
                 output[i * kChannels + ch] = audioOut[ch][static_cast<std::size_t>(i)];
     }
 
+    /** Runs one block of silence (numSamples <= kMaxBlock), whose output is not kept. */
+    void runSilence(int numSamples)
+    {
+        const std::vector<float> silence(kMaxBlock * kChannels, 0.0f);
+        std::vector<float> output(silence.size());
+        run(silence.data(), output.data(), numSamples);
+    }
+
 private:
     void connectPorts(LilvWorld* world, const LilvPlugin* plugin)
     {
@@ -299,9 +307,8 @@ bool renderAfterLatencyProbe(LilvWorld* world, const LilvPlugin* plugin, double 
     if (!instance.isValid())
         return false;
 
-    std::vector<float> probe(kMaxBlock * kChannels, 0.0f), probeOut(probe.size());
     instance.activate();
-    instance.run(probe.data(), probeOut.data(), kMaxBlock);
+    instance.runSilence(kMaxBlock);
     instance.deactivate();
     const auto latency = instance.reportedLatency();
     std::cout << "LV2 latency port: " << latency << " samples\n";
@@ -322,6 +329,7 @@ bool renderAfterLatencyProbe(LilvWorld* world, const LilvPlugin* plugin, double 
               static_cast<std::streamsize>(output.size() * sizeof(float)));
     return static_cast<bool>(out);
 }
+
 /** True when, while an instance runs without a window, none of the X libraries JUCE loads for
     windows alone (and this host does not link) is in the process: the plug-in must leave X to its
     window. JUCE unloads them with its last instance, so one is alive while this looks. */
@@ -330,9 +338,8 @@ bool leftXAloneCheck(LilvWorld* world, const LilvPlugin* plugin, double rate, Ur
     Instance instance(world, plugin, rate, urids);
     if (!instance.isValid())
         return false;
-    std::vector<float> block(kBlock * kChannels, 0.0f), blockOut(block.size());
     instance.activate();
-    instance.run(block.data(), blockOut.data(), kBlock);
+    instance.runSilence(kBlock);
 
     bool alone = true;
     for (const char* library : {"libXcursor.so.1", "libXinerama.so.1", "libXrandr.so.2"})
