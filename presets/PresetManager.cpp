@@ -104,7 +104,8 @@ void PresetManager::syncWithStoredPresetIndex()
 {
     const int stored = state.getProperty(StateIds::presetIndex, -1);
     const auto userPresetName = state.getProperty(StateIds::presetName).toString();
-    if (juce::isPositiveAndBelow(stored, static_cast<int>(factoryPresets().size())))
+    // Only a factory preset's index needs the list: a state without one leaves it unparsed.
+    if (stored >= 0 && stored < static_cast<int>(factoryPresets().size()))
     {
         currentPresetIndex = stored;
         currentPresetName = factoryPresets()[static_cast<size_t>(stored)].name;
