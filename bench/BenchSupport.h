@@ -12,6 +12,15 @@
 /** What the real-time benchmarks share: the grid of formats, the input signal and the clock. */
 namespace bench
 {
+/** ondrel_peer_bench writes, and ondrel_bench --peers reads, result lines that begin with one of
+    these tags, and name the plug-ins so. */
+inline constexpr const char* kHeadToHeadTag = "head-to-head";
+inline constexpr const char* kOnSilenceTag = "on silence";
+inline constexpr const char* kFirstInstanceTag = "instantiation first";
+inline constexpr const char* kLaterInstanceTag = "instantiation later";
+inline constexpr const char* kOurName = "Ondrel Zivirovudo Effects";
+inline constexpr const char* kDragonflyName = "Dragonfly Hall";
+
 inline constexpr double kSampleRates[] = {44100.0, 48000.0, 96000.0};
 inline constexpr int kBlockSizes[] = {32, 128, 512, 2048};
 

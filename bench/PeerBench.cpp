@@ -27,7 +27,7 @@ struct Peer
     const char* uri;
 };
 
-constexpr Peer kPeers[] = {{"Dragonfly Hall", "https://github.com/michaelwillis/dragonfly-reverb"},
+constexpr Peer kPeers[] = {{bench::kDragonflyName, "https://github.com/michaelwillis/dragonfly-reverb"},
                            {"Calf Filter", "http://calf.sourceforge.net/plugins/Filter"}};
 
 constexpr int kChannels = 2;
@@ -36,8 +36,6 @@ constexpr int kBlock = 512;
 constexpr int kLaterInstances = 10;
 constexpr int kInstantiationRounds = 9;
 constexpr const char* kInstantiateOption = "--instantiate";
-constexpr const char* kFirstInstance = "instantiation first";
-constexpr const char* kLaterInstance = "instantiation later";
 // Long enough after noise for every tail to die away at the default settings, and for our plug-in
 // to fall asleep.
 constexpr double kSilenceBeforeTimingSeconds = 40.0;
@@ -126,8 +124,8 @@ void measureInstantiation(juce::AudioPluginFormatManager& formats, juce::AudioPl
     const double later = millisecondsSince(start) / kLaterInstances;
     if (instances.front() == nullptr)
         return;
-    std::cout << kFirstInstance << "\t" << peer.name << "\t" << first << "\n"
-              << kLaterInstance << "\t" << peer.name << "\t" << later << std::endl;
+    std::cout << bench::kFirstInstanceTag << "\t" << peer.name << "\t" << first << "\n"
+              << bench::kLaterInstanceTag << "\t" << peer.name << "\t" << later << std::endl;
 }
 
 /** The median of the values. */
@@ -216,8 +214,8 @@ void measureInTurn(juce::AudioPluginFormatManager& formats, juce::AudioPluginFor
 
     const auto factors = bench::interleavedRealTimeFactors(contenders);
     for (std::size_t k = 0; k < factors.size(); ++k)
-        std::cout << (onSilence ? "on silence" : "head-to-head") << "\t" << names[k].name << "\t"
-                  << factors[k] << std::endl;
+        std::cout << (onSilence ? bench::kOnSilenceTag : bench::kHeadToHeadTag) << "\t" << names[k].name
+                  << "\t" << factors[k] << std::endl;
 }
 } // namespace
 
@@ -243,7 +241,7 @@ int main(int argc, char* argv[])
     // bundle has to be added explicitly (and run-bench.sh hides ~/.lv2, where an older copy may be).
     lv2->searchPathsForPlugins(juce::FileSearchPath(juce::String(argv[1])), true, false);
 
-    const Peer ours{"Ondrel Zivirovudo Effects", ONDREL_LV2_URI};
+    const Peer ours{bench::kOurName, ONDREL_LV2_URI};
     const std::vector<Peer> timedToInstantiate{ours, kPeers[0]};
     if (instantiateOnly)
     {

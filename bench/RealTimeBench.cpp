@@ -40,12 +40,8 @@ constexpr double kTargetFirstInstanceMs = 10.0;
 // Long enough after noise for the default settings' tail to die away and the plug-in to sleep.
 constexpr double kSilenceToSleepSeconds = 40.0;
 constexpr int kTimedWakes = 2000;
-constexpr const char* kHeadToHead = "head-to-head";
-constexpr const char* kOnSilence = "on silence";
-constexpr const char* kFirstInstance = "instantiation first";
-constexpr const char* kLaterInstance = "instantiation later";
-constexpr const char* kOurs = "Ondrel Zivirovudo Effects";
-constexpr const char* kDragonfly = "Dragonfly Hall";
+using bench::kDragonflyName;
+using bench::kOurName;
 
 double processorRealTimeFactor(double rate, int numChannels, int blockSize, const Scenario& scenario)
 {
@@ -57,7 +53,7 @@ double processorRealTimeFactor(double rate, int numChannels, int blockSize, cons
 }
 
 /** Peer results: name -> format key -> real-time factor; the head-to-head lines file under the name
-    kHeadToHead, with the plug-in's name in place of the format key. */
+    bench::kHeadToHeadTag, with the plug-in's name in place of the format key. */
 using PeerResults = std::map<std::string, std::map<std::string, double>>;
 
 PeerResults readPeers(const std::string& path)
@@ -160,7 +156,7 @@ void printTargets(const Measurements& measured, const PeerResults& peers)
 /** Our LV2 build against the peers in one host, timed in turn: the fairest ratio. */
 void printHeadToHead(const std::map<std::string, double>& factors)
 {
-    const auto ours = factors.find(kOurs);
+    const auto ours = factors.find(kOurName);
     if (ours == factors.end())
         return;
     std::cout << "In one host, in turn (LV2, 48 kHz stereo, block 512, defaults, the path the processor "
@@ -168,10 +164,10 @@ void printHeadToHead(const std::map<std::string, double>& factors)
     for (const auto& [name, factor] : factors)
         std::cout << "  " << std::left << std::setw(28) << name << std::right << std::setw(8)
                   << fixed(factor, 1) << "x real time\n";
-    if (const auto dragonfly = factors.find(kDragonfly); dragonfly != factors.end())
+    if (const auto dragonfly = factors.find(kDragonflyName); dragonfly != factors.end())
     {
         const double ratio = ours->second / dragonfly->second;
-        std::cout << "  " << kDragonfly << " costs " << fixed(ratio, 2) << " times ours (target at least "
+        std::cout << "  " << kDragonflyName << " costs " << fixed(ratio, 2) << " times ours (target at least "
                   << kTargetDragonflyRatio << "): " << verdict(ratio >= kTargetDragonflyRatio) << "\n";
     }
     std::cout << std::endl;
@@ -282,21 +278,21 @@ void printOnSilence(const std::map<std::string, double>& factors)
 void printInstantiation(const std::map<std::string, double>& first,
                         const std::map<std::string, double>& later)
 {
-    const auto ours = first.find(kOurs);
-    if (ours == first.end() || later.count(kOurs) == 0)
+    const auto ours = first.find(kOurName);
+    if (ours == first.end() || later.count(kOurName) == 0)
         return;
     std::cout << "Instantiation, made and prepared, in one host (LV2, 48 kHz stereo, block 512), in ms:\n";
     for (const auto& [name, ms] : first)
         std::cout << "  " << std::left << std::setw(28) << name << std::right << " first " << std::setw(7)
                   << fixed(ms, 2) << ", later " << std::setw(7)
                   << (later.count(name) != 0 ? fixed(later.at(name), 2) : std::string("-")) << "\n";
-    const auto dragonfly = first.find(kDragonfly);
+    const auto dragonfly = first.find(kDragonflyName);
     const bool firstMet = ours->second <= kTargetFirstInstanceMs &&
                           (dragonfly == first.end() || ours->second <= dragonfly->second);
     std::cout << "  first instance at most " << kTargetFirstInstanceMs << " ms and no slower than "
-              << kDragonfly << "'s: " << verdict(firstMet) << "\n"
+              << kDragonflyName << "'s: " << verdict(firstMet) << "\n"
               << "  later instances at most " << kTargetLaterInstanceMs
-              << " ms: " << verdict(later.at(kOurs) <= kTargetLaterInstanceMs) << "\n"
+              << " ms: " << verdict(later.at(kOurName) <= kTargetLaterInstanceMs) << "\n"
               << std::endl;
 }
 
@@ -377,10 +373,10 @@ int main(int argc, char* argv[])
         }
         return lines;
     };
-    const auto headToHead = takeGroup(kHeadToHead);
-    const auto onSilence = takeGroup(kOnSilence);
-    const auto firstInstance = takeGroup(kFirstInstance);
-    const auto laterInstance = takeGroup(kLaterInstance);
+    const auto headToHead = takeGroup(bench::kHeadToHeadTag);
+    const auto onSilence = takeGroup(bench::kOnSilenceTag);
+    const auto firstInstance = takeGroup(bench::kFirstInstanceTag);
+    const auto laterInstance = takeGroup(bench::kLaterInstanceTag);
     printInstantiation(firstInstance, laterInstance);
     printHeadToHead(headToHead);
     printOnSilence(onSilence);
