@@ -137,6 +137,21 @@ inline std::vector<double> interleavedRealTimeFactors(std::vector<TimedRuns>& co
     return best;
 }
 
+/** Long enough after a second of noise for every tail to die away at the default settings, and for
+    our plug-in to fall asleep. */
+inline constexpr double kSilenceBeforeTimingSeconds = 40.0;
+
+/** A contender on digital silence, as on a silent track: process(block) first hears a second of
+    noise, then silence until its tail has died away, and only then is timed. */
+inline TimedRuns silenceAfterNoise(int numChannels, double sampleRate, int blockSize,
+                                   const TimedRuns::Process& process)
+{
+    TimedRuns(numChannels, sampleRate, blockSize, process).feed(1.0);
+    TimedRuns silence(silentSignal(numChannels, sampleRate), sampleRate, blockSize, process);
+    silence.feed(kSilenceBeforeTimingSeconds);
+    return silence;
+}
+
 /** The best real-time factor of process(block) over kRuns timed runs, after one untimed warm-up run. */
 inline double realTimeFactor(int numChannels, double sampleRate, int blockSize, TimedRuns::Process process)
 {

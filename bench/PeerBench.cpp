@@ -36,9 +36,6 @@ constexpr int kBlock = 512;
 constexpr int kLaterInstances = 10;
 constexpr int kInstantiationRounds = 9;
 constexpr const char* kInstantiateOption = "--instantiate";
-// Long enough after noise for every tail to die away at the default settings, and for our plug-in
-// to fall asleep.
-constexpr double kSilenceBeforeTimingSeconds = 40.0;
 
 juce::AudioPluginFormat* findLv2(juce::AudioPluginFormatManager& formats)
 {
@@ -199,10 +196,8 @@ void measureInTurn(juce::AudioPluginFormatManager& formats, juce::AudioPluginFor
         {
             if (onSilence)
             {
-                bench::TimedRuns(kChannels, kRate, kBlock, processOf(*instance)).feed(1.0);
-                contenders.emplace_back(bench::silentSignal(kChannels, kRate), kRate, kBlock,
-                                        processOf(*instance));
-                contenders.back().feed(kSilenceBeforeTimingSeconds);
+                contenders.push_back(
+                    bench::silenceAfterNoise(kChannels, kRate, kBlock, processOf(*instance)));
             }
             else
             {

@@ -37,8 +37,6 @@ constexpr double kTargetAsleepShare = 0.05;
 // slower than Dragonfly Hall's first.
 constexpr double kTargetLaterInstanceMs = 5.0;
 constexpr double kTargetFirstInstanceMs = 10.0;
-// Long enough after noise for the default settings' tail to die away and the plug-in to sleep.
-constexpr double kSilenceToSleepSeconds = 40.0;
 constexpr int kTimedWakes = 2000;
 using bench::kDragonflyName;
 using bench::kOurName;
@@ -211,9 +209,7 @@ void printSleepRows()
 
     std::vector<bench::TimedRuns> contenders;
     contenders.emplace_back(2, kRate, kBlock, processOf(*running, midi));
-    bench::TimedRuns(2, kRate, kBlock, processOf(*sleeping, midi)).feed(1.0);
-    contenders.emplace_back(bench::silentSignal(2, kRate), kRate, kBlock, processOf(*sleeping, midi));
-    contenders.back().feed(kSilenceToSleepSeconds);
+    contenders.push_back(bench::silenceAfterNoise(2, kRate, kBlock, processOf(*sleeping, midi)));
     const bool asleep = sleeping->isEngineAsleep();
     const auto factors = bench::interleavedRealTimeFactors(contenders);
     const double share = factors[0] / factors[1];
@@ -250,7 +246,8 @@ void printSleepRows()
               << fixed(microsecondsPerBlock(factors[0]), 2) << " us per block\n"
               << "  asleep on silence    " << std::setw(9) << fixed(factors[1], 1) << "x real time, "
               << fixed(microsecondsPerBlock(factors[1]), 2) << " us per block ("
-              << (asleep ? "asleep" : "NOT ASLEEP") << " after " << kSilenceToSleepSeconds << " s)\n"
+              << (asleep ? "asleep" : "NOT ASLEEP") << " after " << bench::kSilenceBeforeTimingSeconds
+              << " s)\n"
               << "  asleep costs " << fixed(100.0 * share, 2) << " % of running (target at most "
               << 100.0 * kTargetAsleepShare << " %): " << verdict(asleep && share <= kTargetAsleepShare)
               << "\n"
