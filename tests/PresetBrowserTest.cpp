@@ -80,6 +80,24 @@ TEST_F(PresetBrowserTest, ArrowsAuditionAndEnterKeepsAsOneUndoStep)
     expectValues(kOndrelsLair);
 }
 
+// Opened on a preset the user has since changed, the cursor rests on it, and keeping it as it is
+// keeps the changes: nothing is loaded and nothing is left to undo.
+TEST_F(PresetBrowserTest, EnterOnTheCurrentPresetKeepsTheUsersChangesToIt)
+{
+    manager->loadFactoryPreset(4);
+    setValue(wetID, 12.0f);
+    const auto edited = allValues();
+    history().clear();
+
+    auto browser = open();
+    EXPECT_EQ(browser->getCursorRow(), 4);
+    EXPECT_TRUE(press(*browser, juce::KeyPress::returnKey));
+    EXPECT_EQ(closes, 1);
+    expectValues(edited);
+    EXPECT_EQ(manager->currentPresetName, "005 - Ondrel's Lair");
+    EXPECT_FALSE(history().canUndo());
+}
+
 // Escape goes back to the sound from before the browser opened, whatever was heard on the way,
 // and leaves nothing to undo.
 TEST_F(PresetBrowserTest, EscapeRestoresTheSoundFromBefore)
@@ -104,6 +122,7 @@ TEST_F(PresetBrowserTest, TypingFiltersAndEnterLoadsTheFirstMatch)
 {
     setValue(wetID, 64.0f);
     ASSERT_TRUE(PresetFileHandlers::savePreset(*manager, userFolder().getChildFile("Ondrel of Mine")));
+    manager->loadFactoryPreset(4); // the browser opens on another preset, listed first of the matches
     history().record([this] { processor.getAbCompare().copyActiveToInactive(); });
     setValue(wetID, 12.0f);
     const auto slotsBefore = processor.getAbCompare().getSlots().createCopy();

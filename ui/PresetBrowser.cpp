@@ -76,6 +76,8 @@ PresetBrowser::PresetBrowser(PresetManager& presets, EditHistory& history)
 
     refreshList(false);
     selectRow(currentRow());
+    // What plays is the current preset as the user left it: keeping it must not load it afresh.
+    auditioned = entryAt(currentRow());
 }
 
 PresetBrowser::~PresetBrowser()
