@@ -110,7 +110,10 @@ int main(int argc, char* argv[])
     if (options.showBrowser)
     {
         editor.openPresetBrowser();
-        editor.getPresetBrowser()->setSearchText(options.browserQuery);
+        // Typing moves the cursor to the first match; a browser opened without a query shows it
+        // where the user would meet it.
+        if (options.browserQuery.isNotEmpty())
+            editor.getPresetBrowser()->setSearchText(options.browserQuery);
     }
 
     // Painted through the scale, as a HiDPI screen paints the window: the editor builds its layers at
