@@ -30,12 +30,14 @@ mkdir "$work/download"
 (cd "$work/download" && cmake -E tar xf "$zip")
 download="$work/download/$(basename "$zip" .zip)"
 vst3_name="Ondrel Zivirovudo Effects.vst3"
-linux_vst3="$linux/OndrelZivirovudoEffects_artefacts/Release/VST3/$vst3_name"
+# JUCE names the Linux build's artefact folders after its build type; the Windows build is Release.
+linux_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$linux/CMakeCache.txt")
+linux_vst3="$linux/OndrelZivirovudoEffects_artefacts/$linux_type/VST3/$vst3_name"
 # JUCE 7.0.5's Windows VST3 hosting opens the DLL inside the bundle, not the bundle folder.
 windows_vst3="$download/$vst3_name/Contents/x86_64-win/$vst3_name"
 render_exe="$download/ondrel-render.exe"
 host_check_exe="$windows/tests/host/ondrel-host-check_artefacts/Release/ondrel-host-check.exe"
-linux_host_check="$linux/tests/host/ondrel-host-check_artefacts/Release/ondrel-host-check"
+linux_host_check="$linux/tests/host/ondrel-host-check_artefacts/$linux_type/ondrel-host-check"
 
 # A prefix of the build's own, 64-bit, quiet, without the dialogs of Wine's Mono and Gecko installers.
 export WINEPREFIX="$windows/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
