@@ -35,6 +35,10 @@ void EditHistory::revertRun(const Run& run)
     state.changeAsOne(
         [this, &run]
         {
+            // A host restore since the run began set a sound of the host's own, which no undo or
+            // cancelled run of the user's may take back.
+            if (run.began != steps.getEra())
+                return;
             const auto now = capture();
             const auto& before = run.before;
             if (const auto step = EditStep::between(now.sound, now.slots, before.sound, before.slots);

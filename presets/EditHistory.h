@@ -57,7 +57,8 @@ public:
     Run beginRun() const;
     /** Makes one step of everything changed since `run` began; nothing when nothing changed. */
     void keepRun(const Run& run);
-    /** Puts back everything changed since `run` began, as one change of the state; no step. */
+    /** Puts back everything changed since `run` began, as one change of the state; no step. After
+        a host restore (clear()) since then, nothing: the host's sound stands. */
     void revertRun(const Run& run);
 
     bool canUndo() const;

@@ -116,6 +116,24 @@ TEST_F(PresetBrowserTest, EscapeRestoresTheSoundFromBefore)
     EXPECT_FALSE(history().canUndo());
 }
 
+// A host that restores a session while the browser is open has the last word: Escape then leaves
+// the host's sound, as undo would.
+TEST_F(PresetBrowserTest, EscapeAfterAHostRestoreKeepsTheRestoredSound)
+{
+    manager->loadFactoryPreset(11);
+    const auto restoredValues = allValues();
+    juce::MemoryBlock session;
+    processor.getStateInformation(session);
+    manager->loadDefaultPreset();
+    setValue(wetID, 12.0f);
+
+    auto browser = open();
+    press(*browser, juce::KeyPress::downKey);
+    processor.setStateInformation(session.getData(), static_cast<int>(session.getSize()));
+    EXPECT_TRUE(press(*browser, juce::KeyPress::escapeKey));
+    expectValues(restoredValues);
+}
+
 // Typing filters as it goes; Enter then takes the first match, a user preset as well as a
 // factory one, into the A/B slot that plays.
 TEST_F(PresetBrowserTest, TypingFiltersAndEnterLoadsTheFirstMatch)
