@@ -200,13 +200,15 @@ bool OndrelUnderwaterEffect::mayRest() const noexcept
 bool OndrelUnderwaterEffect::gaveOutOnlySilence(float* const* channels, int numProcessed,
                                                 int numSamples) const noexcept
 {
-    // The reverb before its wet scaling too: at a wet setting of 0 the hall may still hold a tail
-    // that turning wet up would make heard.
+    // The reverb before its wet scaling too, and the resonator's memories: at a wet setting or a
+    // waves depth of 0 the hall or the resonator may still ring on unheard, until turning the
+    // setting up makes it heard.
     const float* reverb[kMaxChannels] = {};
     for (int ch = 0; ch < numProcessed; ++ch)
         reverb[ch] = space.getReverb(ch);
     return SleepGate::isBelowFloor(channels, numProcessed, numSamples) &&
-           SleepGate::isBelowFloor(reverb, numProcessed, numSamples);
+           SleepGate::isBelowFloor(reverb, numProcessed, numSamples) &&
+           waves.holdsLessThan(SleepGate::kFloor, numProcessed);
 }
 
 void OndrelUnderwaterEffect::fallAsleep() noexcept

@@ -140,3 +140,12 @@ void WavesResonator::process(const float* const* input, float* const* output, in
         memories = m;
     }
 }
+
+bool WavesResonator::holdsLessThan(float floor, int numChannels) const noexcept
+{
+    for (int ch = 0; ch < std::min(numChannels, kMaxChannels); ++ch)
+        for (const float held : {memories.s1[ch], memories.s2[ch], memories.fedBack[ch]})
+            if (!(std::abs(held) < floor))
+                return false;
+    return true;
+}

@@ -30,6 +30,11 @@ public:
     /** Clears the resonator and its feedback; the modulation keeps its phase. */
     void clearMemories() noexcept { memories = Memories{}; }
 
+    /** True while every memory of the first numChannels channels lies below `floor` in magnitude.
+        The output alone cannot tell: at a waves depth of 0 it is silent while the resonator may ring
+        on for minutes, which raising the depth would make heard. */
+    bool holdsLessThan(float floor, int numChannels) const noexcept;
+
     /** Moves the modulation's phase and the settings' glides on over numSamples samples as
         resonating them would, without resonating: for a rest, after which the swell goes on where it
         would be. */

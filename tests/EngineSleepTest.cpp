@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 #include "OndrelUnderwaterEffect.h"
 #include "SleepGate.h"
+#include "WavesResonator.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,25 @@ TEST(EngineSleep, ASettingMovedWhileAsleepGlidesOnAsItWouldHaveWhileRunning)
         const float difference = largestDifference(sleeper.output, reference.output);
         EXPECT_LE(difference, kTolerance) << juce::Decibels::gainToDecibels(difference, -400.0f) << " dB";
     }
+}
+
+// Feedback just short of ringing on by itself keeps a ring for minutes. At a waves depth of 0 none of
+// it is heard, but raising the depth in the silence brings it out: the engine must not sleep it away.
+TEST(EngineSleep, ARingTheWavesDepthHidesIsNotSleptAway)
+{
+    auto hidden = settingsFor(kCases[0]);
+    hidden.wavesDepth = 0.0f;
+    hidden.wavesFeedback = 52.6f;
+    ASSERT_FALSE(WavesResonator::sustains(hidden.wavesFeedback));
+    const Move raise{"waves depth", [](EngineSettings& s) { s.wavesDepth = 100.0f; }};
+    const auto programme = renderProgramme();
+    // Late in the first silence, when the hall's tail has long died and the ring is what is left.
+    const int moveAt = samplesOf(kProgramme[0].seconds + 14.0) / kBlock * kBlock;
+
+    const auto sleeper = run(hidden, true, programme, kRate, &raise, moveAt);
+    const auto reference = run(hidden, false, programme, kRate, &raise, moveAt);
+    const float difference = largestDifference(sleeper.output, reference.output);
+    EXPECT_LE(difference, kTolerance) << juce::Decibels::gainToDecibels(difference, -400.0f) << " dB";
 }
 
 // Asleep, the engine gives out exact zeros rather than the console's offset or a hall residue.
