@@ -91,7 +91,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::updateParameters() noexcept
     s.wavesFeedback = finiteOr(params.wavesFeedback->get(), s.wavesFeedback);
     s.wavesSpread = finiteOr(params.wavesSpread->get(), s.wavesSpread);
     if (const auto depth = params.depth->get(); std::isfinite(depth))
-        s.cutoffHz = DepthFilter::kShallowestCutoffHz * std::pow(0.0014285714f, depth * 0.01f);
+        s.cutoffHz = ParameterTable::depthCutoffHz(depth);
     s.resonance = finiteOr(params.resonance->get(), s.resonance);
     s.slope = indexOr(*params.slope, s.slope);
     s.lfoShape = indexOr(*params.lfoShape, s.lfoShape);

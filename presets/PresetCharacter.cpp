@@ -1,12 +1,9 @@
 #include "PresetCharacter.h"
 
-#include <cmath>
+#include "ParameterTable.h"
 
 namespace
 {
-// The engine's depth mapping: 14000 Hz at depth 0 down to 20 Hz at depth 100.
-constexpr float kShallowestCutoffHz = 14000.0f, kCutoffRatioOverFullDepth = 0.0014285714f;
-
 constexpr float kShallowFromHz = 250.0f, kDeepBelowHz = 90.0f;
 
 // The modes up to "Medium" (6 s) make rooms, those from "Deep" (12 s) on vast spaces.
@@ -18,7 +15,7 @@ constexpr float kStillSweepHz = 0.12f, kStillWavesHz = 0.3f, kSweepReferenceDept
 
 PresetCharacter::Depth depthOf(const PresetCharacter::Settings& s)
 {
-    const auto cutoff = PresetCharacter::cutoffForDepth(s.depth);
+    const auto cutoff = ParameterTable::depthCutoffHz(s.depth);
     if (cutoff >= kShallowFromHz)
         return PresetCharacter::Depth::shallow;
     return cutoff < kDeepBelowHz ? PresetCharacter::Depth::deep : PresetCharacter::Depth::mid;
@@ -49,11 +46,6 @@ PresetCharacter::Motion motionOf(const PresetCharacter::Settings& s)
 PresetCharacter PresetCharacter::of(const Settings& settings)
 {
     return {depthOf(settings), spaceOf(settings), motionOf(settings)};
-}
-
-float PresetCharacter::cutoffForDepth(float depthPercent)
-{
-    return kShallowestCutoffHz * std::pow(kCutoffRatioOverFullDepth, depthPercent * 0.01f);
 }
 
 const char* PresetCharacter::nameOf(Depth depth)

@@ -52,9 +52,6 @@ struct PresetCharacter
 
     static PresetCharacter of(const Settings& settings);
 
-    /** The cutoff of the depth filter for a depth setting (percent), as the engine maps it. */
-    static float cutoffForDepth(float depthPercent);
-
     static const char* nameOf(Depth depth);
     static const char* nameOf(Space space);
     static const char* nameOf(Motion motion);

@@ -83,3 +83,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterTable::createLayout
         makePercent(wetID, wetName, 0.0f, 35.0f));
     return layout;
 }
+
+float ParameterTable::depthCutoffHz(float depthPercent)
+{
+    constexpr float kShallowestCutoffHz = 14000.0f, kCutoffRatioOverFullDepth = 0.0014285714f;
+    return kShallowestCutoffHz * std::pow(kCutoffRatioOverFullDepth, depthPercent * 0.01f);
+}

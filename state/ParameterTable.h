@@ -12,4 +12,9 @@ class ParameterTable
 public:
     /** A fresh set of the parameters, for one parameter tree. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    /** The depth filter's cutoff in Hz for a depth setting in percent: 14 kHz at 0, falling by the
+        same ratio per percent to 20 Hz at 100. The engine is driven by it, and the preset browser
+        files presets by it. */
+    static float depthCutoffHz(float depthPercent);
 };

@@ -1,3 +1,4 @@
+#include "ParameterTable.h"
 #include "PresetCatalogue.h"
 #include "PresetCharacter.h"
 #include "PresetTestSupport.h"
@@ -66,8 +67,8 @@ TEST(PresetCharacter, GroupsFollowTheSettingsThatShapeTheSound)
 
 TEST(PresetCharacter, CutoffFollowsTheEngineMapping)
 {
-    EXPECT_NEAR(PresetCharacter::cutoffForDepth(0.0f), 14000.0f, 0.5f);
-    EXPECT_NEAR(PresetCharacter::cutoffForDepth(100.0f), 20.0f, 0.01f);
+    EXPECT_NEAR(ParameterTable::depthCutoffHz(0.0f), 14000.0f, 0.5f);
+    EXPECT_NEAR(ParameterTable::depthCutoffHz(100.0f), 20.0f, 0.01f);
 }
 
 class FactoryBankCharacter : public PresetTest
