@@ -425,8 +425,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlo
     midiLearnManager.sendWaitingValues();
     // Some hosts save from a thread of their own while the message thread edits the tree.
     const juce::ScopedLock lock(stateLock);
-    auto copy = apvts.copyState();
-    pluginState.writeEveryValue(copy);
+    auto copy = pluginState.copyWithEveryValue();
     midiLearnManager.writeMappingsTo(copy);
     if (const auto xml = copy.createXml())
         copyXmlToBinary(*xml, destData);
@@ -435,8 +434,7 @@ void TLOndrelUnderwaterEffectAudioProcessor::getStateInformation(juce::MemoryBlo
 void TLOndrelUnderwaterEffectAudioProcessor::getStateAsHostPreset(juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock(stateLock);
-    auto copy = apvts.copyState();
-    pluginState.writeEveryValue(copy);
+    auto copy = pluginState.copyWithEveryValue();
     for (const auto& instanceOnly : {StateIds::midiMappings, StateIds::abCompare})
         copy.removeChild(copy.getChildWithName(instanceOnly), nullptr);
     copy.setProperty(StateIds::hostPreset, true, nullptr);

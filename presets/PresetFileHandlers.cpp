@@ -13,9 +13,8 @@ namespace
 */
 std::unique_ptr<juce::XmlElement> createPresetXml(PresetManager& manager)
 {
-    auto state = manager.state.parameters.copyState();
     // A value the tree does not hold yet would leave its parameter as it was when the file is loaded.
-    manager.state.writeEveryValue(state);
+    auto state = manager.state.copyWithEveryValue();
     // A preset is one sound: the bindings and the A/B slots belong to the instance.
     for (const auto& instanceOnly : {StateIds::midiMappings, StateIds::abCompare})
         for (auto child = state.getChildWithName(instanceOnly); child.isValid();

@@ -56,13 +56,16 @@ void PluginState::replaceChild(const juce::ValueTree& child)
     tree.addChild(child, index, nullptr);
 }
 
-void PluginState::writeEveryValue(juce::ValueTree& stateCopy) const
+juce::ValueTree PluginState::copyWithEveryValue() const
 {
+    const juce::ScopedLock saving(lock);
+    auto stateCopy = parameters.copyState();
     for (auto child : stateCopy)
         if (child.hasType(StateIds::param))
             if (const auto* parameter = parameters.getParameter(child[StateIds::paramId].toString()))
                 child.setProperty(StateIds::paramValue, parameter->convertFrom0to1(parameter->getValue()),
                                   nullptr);
+    return stateCopy;
 }
 
 void PluginState::changeAsOne(const std::function<void()>& change)

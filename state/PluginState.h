@@ -45,11 +45,12 @@ public:
     /** Puts `child` in the state tree in place of its child of the same type. */
     void replaceChild(const juce::ValueTree& child);
 
-    /** Writes each parameter's current value into its "PARAM" child of `stateCopy`, a copy of the
-        state tree. JUCE's tree holds a value only once it has changed since the tree was replaced,
-        so a copy made after a host restored a state that left some parameters at their defaults
-        would lack those; with every value written, each copy of the same settings is the same. */
-    void writeEveryValue(juce::ValueTree& stateCopy) const;
+    /** A copy of the state tree, made under the lock, with each parameter's current value in its
+        "PARAM" child. JUCE's tree holds a value only once it has changed since the tree was
+        replaced, so a plain copy made after a host restored a state that left some parameters at
+        their defaults would lack those; with every value written, each copy of the same settings is
+        the same. */
+    juce::ValueTree copyWithEveryValue() const;
 
     /** Runs `change`, which may set parameters as well as edit the tree, as one edit: a host saving
         on another thread stores the state as it was before or as it is after, never in between.
