@@ -37,8 +37,9 @@ public:
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
 
-    /** The character of a preset element's settings; a setting it does not name counts at its
-        parameter's default, as loading the preset would leave it. */
+    /** The character of a preset element's settings. A setting it does not name counts at its
+        parameter's default: loading the preset would leave that parameter as it was, which a
+        preset's character cannot depend on. */
     static PresetCharacter characterOf(const juce::XmlElement& preset, const PluginState& state);
 
     /** Loads `entry` through `presets`, as the taskbar and the load dialog load presets. */
