@@ -410,7 +410,7 @@ int PresetBrowser::groupButtonWidth(const GroupButton& group) const
         textHeight * 1.6f);
 }
 
-int PresetBrowser::layOutGroupButtons(juce::Rectangle<int> area, bool place)
+int PresetBrowser::layOutGroupButtons(juce::Rectangle<int> area)
 {
     const auto textHeight = lookAndFeel.textHeight;
     const auto height = juce::roundToInt(textHeight * kRowHeightPerText);
@@ -440,8 +440,7 @@ int PresetBrowser::layOutGroupButtons(juce::Rectangle<int> area, bool place)
             const auto width = groupButtonWidth(**first);
             if (x > area.getX() && x + width > area.getRight())
                 wrap();
-            if (place)
-                (*first)->button.setBounds(x, y, width, height);
+            (*first)->button.setBounds(x, y, width, height);
             x += width + gap;
         }
     }
@@ -462,8 +461,7 @@ void PresetBrowser::resized()
     searchField.setBounds(inner.removeFromTop(rowHeight + 4));
     inner.removeFromTop(padding);
 
-    const auto groupsHeight = layOutGroupButtons(inner, false);
-    layOutGroupButtons(inner.removeFromTop(groupsHeight), true);
+    inner.removeFromTop(layOutGroupButtons(inner));
     inner.removeFromTop(padding);
 
     list.setRowHeight(rowHeight);

@@ -118,9 +118,9 @@ private:
     void close();
     juce::Rectangle<int> panelBounds() const;
     int groupButtonWidth(const GroupButton& group) const;
-    /** Places the group buttons from the top of `area` when `place` is set; returns the height
-        they take. */
-    int layOutGroupButtons(juce::Rectangle<int> area, bool place);
+    /** Places the group buttons from the top of `area`, wrapping within its width; returns the
+        height they take. */
+    int layOutGroupButtons(juce::Rectangle<int> area);
     juce::String groupsText(const PresetCatalogue::Entry& entry) const;
 
     PresetManager& presetManager;
